@@ -1,0 +1,5 @@
+#include "shell/FirstBlood.h"
+
+#include "platform/Transcript.h"
+
+FirstBlood::FirstBlood() { plat::transcript("firstblood"); }
