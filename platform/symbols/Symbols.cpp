@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/assets/Assets.h"
+
+namespace fs = std::filesystem;
 
 namespace plat {
 
@@ -26,15 +32,34 @@ uint32_t parseColor(const json& v, uint32_t fallback) {
 
 bool SymbolLibrary::load(const std::string& bytes, const std::string& label) {
     symbols_.clear();
+    return merge(bytes, label, 0);
+}
+
+bool SymbolLibrary::merge(const std::string& bytes, const std::string& label, int depth) {
     json doc = json::parse(bytes, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("symbols") || !doc["symbols"].is_object()) {
+    if (doc.is_discarded() || !doc.is_object() || depth > 4) {
         std::fprintf(stderr, "symbols: %s is not a symbol table\n", label.c_str());
         return false;
     }
-    for (auto& [name, def] : doc["symbols"].items()) {
-        if (def.is_object()) symbols_[name] = def;
+    bool ok = true;
+    if (auto it = doc.find("symbols"); it != doc.end() && it->is_object()) {
+        for (auto& [name, def] : it->items())
+            if (def.is_object()) symbols_[name] = def;
     }
-    return true;
+    // A table may pull in every *.json of a folder under the asset root, in name order.
+    if (auto it = doc.find("includeFolder"); it != doc.end() && it->is_string()) {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (auto e = fs::directory_iterator(AssetManager::path(it->get<std::string>()), ec);
+             !ec && e != fs::directory_iterator(); e.increment(ec))
+            if (e->path().extension() == ".json") files.push_back(e->path().string());
+        std::sort(files.begin(), files.end());
+        for (auto& f : files) {
+            std::string data;
+            if (!AssetManager::readFile(f, data) || !merge(data, f, depth + 1)) ok = false;
+        }
+    }
+    return ok;
 }
 
 bool SymbolLibrary::loadFile(const std::string& path) {

@@ -24,6 +24,7 @@ public:
     double frameRate = 30;  // how fast animated symbols would play; kept for completeness
 
 private:
+    bool merge(const std::string& bytes, const std::string& label, int depth);
     DisplayPtr buildNode(const nlohmann::json& node, int depth) const;
     std::map<std::string, nlohmann::json> symbols_;
 };
