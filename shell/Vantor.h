@@ -51,8 +51,7 @@ public:
     static inline std::shared_ptr<FirstBlood> firstBlood;
     // True once the asset queue has reported 1 (the library is built and the container added).
     static inline bool loaded = false;
-
-private:
+    // One progress report of the asset queue (0 to 1).
     void onProgress(double p);
 };
 

@@ -228,16 +228,20 @@ void DisplayObject::dispatchClick() {
     }
 }
 
-void DisplayObject::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
-    DisplayPtr keep = weak_from_this().lock();
-    removeFromParent();
+void DisplayObject::removeAllHandlers() {
     for (int id : frameHandlers_) Engine::get().removeFrameHandler(id);
     frameHandlers_.clear();
     touchHandlers_.clear();
     clickHandlers_.clear();
     eventListeners_.clear();
+}
+
+void DisplayObject::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    DisplayPtr keep = weak_from_this().lock();
+    removeFromParent();
+    removeAllHandlers();
     Engine::get().tweens().killTweensOf(this);
     auto kids = children_;
     for (auto& c : kids) c->dispose();

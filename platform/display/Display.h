@@ -117,6 +117,8 @@ public:
     // Dispatches the touch to this object's handlers (not the ancestors').
     void dispatchTouch(TouchEvent& e);
     void dispatchClick();
+    // Drops every touch, click, event and per-frame handler of this object.
+    void removeAllHandlers();
 
     // Removes from the parent, disposes every child and drops every handler,
     // timer-free per-frame handler and tween on this object.

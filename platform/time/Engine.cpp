@@ -34,7 +34,12 @@ void Engine::reset() {
     for (auto& c : std::vector<DisplayPtr>(stage_->children())) c->dispose();
     for (auto& c : std::vector<DisplayPtr>(nativeStage_->children())) c->dispose();
     for (auto& c : std::vector<DisplayPtr>(topStage_->children())) c->dispose();
-    stage_->touchable = nativeStage_->touchable = true;
+    for (auto* root : {stage_.get(), nativeStage_.get(), topStage_.get()}) {
+        root->removeAllHandlers();
+        root->touchable = true;
+    }
+    captured_.reset();
+    nativePressed_.reset();
     capture_ = Capture::None;
     drawHook = nullptr;
     now_ = 0;

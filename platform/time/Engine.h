@@ -81,6 +81,7 @@ public:
     // Above both layers, in window pixels: the text-input box.
     Sprite& topStage() { return *topStage_; }
     std::shared_ptr<Sprite> stagePtr() { return stage_; }
+    std::shared_ptr<Sprite> topStagePtr() { return topStage_; }
     std::shared_ptr<Sprite> nativeStagePtr() { return nativeStage_; }
     uint32_t backgroundColor = 0x000000;
 
