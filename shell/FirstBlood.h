@@ -1,7 +1,33 @@
 #pragma once
-// Game-state bootstrap: creates or loads the save, requests the data tables and
-// opens the first screen.
-class FirstBlood {
+// Game-state bootstrap: creates the start-up sync's busy overlay, writes the
+// new-game defaults or loads a returning hero, requests the data tables and,
+// once the place names are in, starts the time sync and opens the first screen.
+#include <cstdint>
+#include <memory>
+
+class GameJZUi_Spr;
+class Pelmor_Json;
+
+class FirstBlood : public std::enable_shared_from_this<FirstBlood> {
 public:
     FirstBlood();
+    // Starts the constructor's sequence; separate so that callbacks can hold the object.
+    void start();
+    static std::shared_ptr<FirstBlood> create();
+
+    std::shared_ptr<GameJZUi_Spr> GameJZUi;
+    int32_t lognEventNum = 0;
+
+    void FirstBloodAll();  // new-game defaults
+    void loadPath();       // returning hero
+    void Typetrue();       // new game: place names, sync, character creation
+    void Typefalse();      // returning hero: place names, sync, main screen (paused)
+    // The start-up server time sync.
+    void lognEvent();
+
+private:
+    void loadTables();
+    void waitForPlaces(bool newGame);
+    std::shared_ptr<Pelmor_Json> places_;
+    int retryHandler_ = 0;
 };

@@ -119,6 +119,6 @@ void Game::onProgress(double p) {
 }
 
 void Game::GameOn() {
-    firstBlood = std::make_shared<FirstBlood>();
+    firstBlood = FirstBlood::create();
     tefaUi::create();
 }
