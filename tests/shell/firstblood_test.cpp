@@ -1,0 +1,136 @@
+// New-game defaults, the returning hero's load path and the table loads.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/Assets.h"
+#include "platform/time/Engine.h"
+#include "shell/FirstBlood.h"
+#include "shell/ListConstant.h"
+#include "shell/Pelmor_Json.h"
+#include "shell/Pelmor_SaveALoad.h"
+
+using nlohmann::json;
+using plat::Engine;
+
+namespace {
+json get(const std::string& k) {
+    auto v = Pelmor_SaveALoad::get("Vantor_" + k);
+    return v ? *v : json("<absent>");
+}
+void put(const std::string& k, json v) { Pelmor_SaveALoad::set("Vantor_" + k, std::move(v)); }
+
+struct FirstBloodTest : ::testing::Test {
+    void SetUp() override {
+        plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
+        Engine::get().setWindowSize(540, 900);
+        Engine::get().startAccelerated(480);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::get().frame();
+    }
+};
+}  // namespace
+
+TEST_F(FirstBloodTest, NewGameWritesDefaultsAndRefreshesMirrors) {
+    put("TX_进度记录", 4321);  // exploration keys keep what they held
+    auto fb = FirstBlood::create();
+    EXPECT_EQ(get("经验记录"), json::array({0, 100000}));
+    EXPECT_EQ(get("道具记录"), json::array({0, 30}));
+    EXPECT_EQ(get("游戏物品记录"), json::array({200000, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(get("武器记录"), json::array({"无", 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(get("每日活动应战"), json(true));
+    EXPECT_EQ(get("TX_进度记录"), json(4321));
+    EXPECT_EQ(get("是否第一次登录记录"), json("<absent>"));
+    EXPECT_EQ(ListConstant::每日奖励记录, 0);
+    EXPECT_EQ(ListConstant::时间记录, "0");
+    EXPECT_EQ(ListConstant::总属性记录, 100);
+    EXPECT_EQ(ListConstant::每日活动礼包, json::array({0, 0}));
+    // Mirrors outside the refreshed set keep their initial values.
+    EXPECT_EQ(ListConstant::等级记录, 0);
+    EXPECT_EQ(ListConstant::经验获得公式, 10);
+}
+
+TEST_F(FirstBloodTest, OnlyOneStartsAReturningHero) {
+    for (json v : {json(0), json(2), json("1"), json(nullptr)}) {
+        put("是否第一次登录记录", v);
+        put("等级记录", 35);
+        FirstBlood::create();
+        EXPECT_EQ(get("等级记录"), json(1)) << v.dump();  // treated as a new game
+    }
+    put("是否第一次登录记录", 1);
+    put("等级记录", 35);
+    FirstBlood::create();
+    EXPECT_EQ(get("等级记录"), json(35));
+}
+
+TEST_F(FirstBloodTest, ReturningHeroLosesLootAndGetsMissingKeysRepaired) {
+    put("是否第一次登录记录", 1);
+    put("道具上限记录", 30);
+    put("道具记录", json::array({17, 30}));
+    put("技能点记录", 500);
+    put("银币记录", 12.5);
+    FirstBlood::create();
+    EXPECT_EQ(get("道具记录"), json::array({0, 30}));
+    EXPECT_EQ(ListConstant::道具记录, json::array({0, 30}));
+    EXPECT_EQ(get("竞技场记录"), json::array({0, 0}));
+    EXPECT_EQ(get("技能点记录"), json(0));
+    EXPECT_EQ(get("被动技能记录"), json::array({0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ListConstant::技能点记录, 0);
+    EXPECT_DOUBLE_EQ(ListConstant::银币记录, 12.5);
+}
+
+TEST_F(FirstBloodTest, ReturningHeroKeepsPresentRecords) {
+    put("是否第一次登录记录", 1);
+    put("竞技场记录", json::array({7, 1}));
+    put("技能点记录", 500);
+    put("被动技能记录", json::array({1, 2, 3, 4, 5, 6}));
+    FirstBlood::create();
+    EXPECT_EQ(get("竞技场记录"), json::array({7, 1}));
+    EXPECT_EQ(ListConstant::技能点记录, 500);
+    EXPECT_EQ(ListConstant::被动技能记录, json::array({1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(FirstBloodTest, TablesLoadLaterAndFillOneBasedLists) {
+    auto fb = FirstBlood::create();
+    EXPECT_TRUE(ListConstant::地图信息.empty());  // never inside the constructor
+    EXPECT_FALSE(ListConstant::BossPK->loaded());
+    frames(2);
+    ASSERT_EQ(ListConstant::地图信息.size(), 109u);
+    EXPECT_TRUE(ListConstant::地图信息[0].empty());
+    EXPECT_FALSE(ListConstant::地图信息[1].empty());
+    EXPECT_FALSE(ListConstant::地图信息[108].empty());
+    EXPECT_EQ(ListConstant::怪物信息.size(), 119u);
+    EXPECT_GE(ListConstant::Boss信息.size(), 403u);
+    EXPECT_EQ(ListConstant::道具信息.size(), 41u);
+    EXPECT_EQ(ListConstant::BossPK->field(1, "zs"), "236");
+    EXPECT_EQ(ListConstant::合成公式->field(9, "name"), "续命露");
+    EXPECT_GE(ListConstant::角色名信息->records(), 2441u);
+}
+
+TEST(PelmorJson, ByteOrderMarkIsSkippedAndBrokenFilesStayAbsent) {
+    const std::string body = R"({"info":[{"id":"1","name":"长安"}]})";
+    auto withMark = Pelmor_Json::parse("\xEF\xBB\xBF" + body);
+    auto without = Pelmor_Json::parse(body);
+    ASSERT_TRUE(withMark && without);
+    EXPECT_EQ(*withMark, *without);
+    for (const char* bad : {"", "{", "[1,2]", R"({"info":{}})", "\xEF\xBB\xBF", R"({"other":[]})"})
+        EXPECT_FALSE(Pelmor_Json::parse(bad)) << bad;
+}
+
+TEST(PelmorJson, MissingFileCompletesWithoutATableAndOrderDoesNotMatter) {
+    plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
+    auto missing = std::make_shared<Pelmor_Json>();
+    auto present = std::make_shared<Pelmor_Json>();
+    std::vector<std::string> names = {"stale"};
+    int completions = 0;
+    missing->onComplete = [&](Pelmor_Json& t) { ++completions; Pelmor_Json::fillNames(t, names); };
+    present->onComplete = [&](Pelmor_Json&) { ++completions; };
+    present->setOne("assets/data/itemlsit/ItemList.json");
+    missing->setOne("assets/data/nowhere.json");
+    Engine::get().frame();
+    EXPECT_EQ(completions, 2);
+    EXPECT_FALSE(missing->loaded());
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(present->records(), 40u);
+}
