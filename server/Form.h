@@ -1,0 +1,51 @@
+#pragma once
+// Reading the game's form posts: every field is checked before anything is stored.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantor::server {
+
+using Form = std::map<std::string, std::string, std::less<>>;
+
+// application/x-www-form-urlencoded; nullopt for a broken escape or a name given twice,
+// since either makes the request ambiguous.
+std::optional<Form> parseForm(std::string_view body);
+
+// Decimal integer text ("-12", "007"), no sign '+', no spaces, within 32 bits.
+std::optional<std::int32_t> parseInt32(std::string_view text);
+
+// Decimal real as the game writes its combat power ("523.45", "1.2e+07"): finite and
+// within 32 bits once the fraction is cut, because that is how the game reads it back.
+std::optional<double> parseReal(std::string_view text);
+
+// Well-formed UTF-8 (no overlong forms or surrogates); counts the code points.
+bool isValidUtf8(std::string_view text, std::size_t* codePoints = nullptr);
+
+// A fighter's name: 1 to 32 characters of UTF-8, no control characters.
+bool isValidName(std::string_view name);
+
+// Reads typed fields out of a form and keeps the first reason for a rejection.
+class FormReader {
+public:
+  explicit FormReader(const Form& form) : form_(form) {}
+
+  std::optional<std::int32_t> integer(std::string_view key, std::int32_t min = INT32_MIN,
+                                      std::int32_t max = INT32_MAX);
+  std::optional<double> real(std::string_view key);
+  std::optional<std::string> name(std::string_view key);
+
+  bool ok() const { return reason_.empty(); }
+  const std::string& reason() const { return reason_; }
+
+private:
+  const std::string* field(std::string_view key);
+  void reject(std::string_view key, std::string_view why);
+
+  const Form& form_;
+  std::string reason_;
+};
+
+}  // namespace vantor::server
