@@ -1,8 +1,71 @@
+// The start-up server time sync: behind the busy overlay, five automatic retries
+// one second apart, then the retry button.
 #include "hero/GameZYUi.h"
+#include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
+#include "shell/GameJZUi_Spr.h"
+#include "shell/ListConstant.h"
 #include "shell/McConstant.h"
+#include "shell/TimeList.h"
+#include "shell/qdr_HttpClient.h"
+
+namespace {
+void hideLoadingBar() {
+    if (auto bar = McConstant::maxStagea->findPath("gamelog")) bar->visible = false;
+}
+}  // namespace
 
 void FirstBlood::lognEvent() {
     GameZYUiAs::speedEvent = 1;
-    if (auto bar = McConstant::maxStagea->findPath("gamelog")) bar->visible = false;
+    auto request = TimeList::request(1);
+    hideLoadingBar();
+    std::weak_ptr<FirstBlood> weak = weak_from_this();
+    if (!retryHandler_ && GameJZUi && GameJZUi->spr_GameJZUi) {
+        retryHandler_ = GameJZUi->spr_GameJZUi->addTouchHandler([weak](plat::TouchEvent& e) {
+            auto self = weak.lock();
+            if (!self || !self->GameJZUi || !e.beganOn(self->GameJZUi->an) || !self->GameJZUi->an->visible) return;
+            if (self->GameJZUi->wz) self->GameJZUi->wz->setText("网络连接中...");
+            self->GameJZUi->an->visible = false;
+            self->lognEventNum = 0;
+            self->lognEvent();
+        });
+    }
+    auto failed = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        ++self->lognEventNum;
+        if (self->GameJZUi) self->GameJZUi->toFront();
+        hideLoadingBar();
+        if (self->lognEventNum <= 5) {
+            plat::setTimeout(1000, [weak] {
+                if (auto s = weak.lock()) s->lognEvent();
+            });
+            return;
+        }
+        if (self->GameJZUi) {
+            if (self->GameJZUi->an) self->GameJZUi->an->visible = true;
+            if (self->GameJZUi->wz) self->GameJZUi->wz->setText("网络连接异常，请重试！");
+        }
+        GameZYUiAs::speedEvent = 1;
+    };
+    qdr_HttpClient::send(
+        ListConstant::Ip地址, request,
+        [weak, failed](const std::string& text) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto server = TimeList::readAnswer(text);
+            if (!server) {  // an unreadable answer counts as a failed attempt
+                failed();
+                return;
+            }
+            TimeList::handleAnswer(
+                *server,
+                [](void* ctx) {
+                    auto* me = static_cast<FirstBlood*>(ctx);
+                    if (me->GameJZUi) me->GameJZUi->remove();
+                    GameZYUiAs::speedEvent = 0;
+                },
+                self.get());
+        },
+        [failed](const std::string&) { failed(); }, "post");
 }
