@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
 #include "platform/time/Engine.h"
 
@@ -44,6 +45,7 @@ void Pelmor_Json::setOne(const std::string& path) {
         } else {
             std::fprintf(stderr, "data: %s: %s\n", me->path_.c_str(), why.c_str());
         }
+        plat::transcript((me->jsonObj ? "loaded " : "notloaded ") + me->path_);
         if (auto cb = me->onComplete) cb(*me);
     });
 }
