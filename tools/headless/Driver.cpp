@@ -13,6 +13,7 @@
 
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
+#include "platform/net/Http.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 #include "shell/Convert.h"
@@ -320,6 +321,8 @@ int run(const Options& opt, std::istream& script, std::ostream& out, std::ostrea
     if (!save.empty()) std::filesystem::create_directories(save);
     Pelmor_SaveALoad::setFolder(save);
     vantor::seedRandom(opt.seed);
+    // Every request completes before the next frame, so runs repeat exactly.
+    plat::HttpClient::get().setBlocking(true);
 
     Engine& e = Engine::get();
     e.setWindowSize(opt.width, opt.height);
