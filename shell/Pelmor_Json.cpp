@@ -50,14 +50,24 @@ void Pelmor_Json::setOne(const std::string& path) {
     });
 }
 
+namespace {
+const nlohmann::json* infoOf(const std::optional<nlohmann::json>& doc) {
+    if (!doc || !doc->is_object()) return nullptr;
+    auto it = doc->find("info");
+    return it != doc->end() && it->is_array() ? &*it : nullptr;
+}
+}  // namespace
+
 const nlohmann::json* Pelmor_Json::record(size_t i) const {
-    if (!jsonObj) return nullptr;
-    const auto& info = (*jsonObj)["info"];
-    if (i >= info.size()) return nullptr;
-    return &info[i];
+    const nlohmann::json* info = infoOf(jsonObj);
+    if (!info || i >= info->size()) return nullptr;
+    return &(*info)[i];
 }
 
-size_t Pelmor_Json::records() const { return jsonObj ? (*jsonObj)["info"].size() : 0; }
+size_t Pelmor_Json::records() const {
+    const nlohmann::json* info = infoOf(jsonObj);
+    return info ? info->size() : 0;
+}
 
 std::string Pelmor_Json::field(size_t i, const char* key) const {
     const nlohmann::json* r = record(i);
