@@ -67,10 +67,10 @@ public:
     static inline int32_t 道具银币设置 = 0;
     static inline int32_t 道具购物设置 = 0;
 
-    // Evaluated once while the level is still 0; the main screen recomputes them every frame.
-    static inline int32_t 经验获得公式 =
-        int32_t((双倍经验 + 等级记录) * (1 + (附加值经验设置 + 道具经验设置) / 10.0));
-    static inline int32_t 附加值离线设置 = 附加值参数离线设置 * 等级记录;
+    // Valid only from the main screen's first frame on, which recomputes them from the
+    // level; until then they hold their level-0 values.
+    static inline int32_t 经验获得公式 = 10;
+    static inline int32_t 附加值离线设置 = 0;
 
     // --- dialog parameters ---
     static inline std::string 公告标题;

@@ -94,6 +94,8 @@ void HttpClient::start(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(timeoutSeconds * 1000));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A request every few minutes gains nothing from a kept connection.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     if (t->isPost) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());

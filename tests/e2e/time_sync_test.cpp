@@ -40,7 +40,10 @@ struct TimeSyncTest : vantor::testing::GameServerTest {
         Engine::get().queueTouch(plat::TouchPhase::Ended, gx * s, gy * s);
         frames(1);
     }
-    bool overlayUp() const { return fb->GameJZUi->spr_GameJZUi->onStage(); }
+    bool overlayUp() const {
+        auto& kids = McConstant::GameMaxSUi->children();
+        return !kids.empty() && kids.back() == fb->GameJZUi->spr_GameJZUi;
+    }
 };
 }  // namespace
 

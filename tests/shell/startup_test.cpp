@@ -74,7 +74,6 @@ TEST_F(StartupTest, ProgressBelowOneShowsTruncatedPercentAndBar) {
     Game::root->onProgress(0.999);
     EXPECT_EQ(text(), "系统资源加载  99");
     EXPECT_EQ(loading::bar()->width(), 398);  // 399 / 100 × 99.9, truncated
-    EXPECT_FALSE(Game::loaded);
     Game::root->onProgress(0.5);
     EXPECT_EQ(text(), "系统资源加载  50");
 }

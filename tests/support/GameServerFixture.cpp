@@ -7,6 +7,7 @@
 #include "platform/net/Http.h"
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
+#include "shell/McConstant.h"
 #include "shell/Vantor.h"
 
 namespace vantor::testing {
@@ -29,6 +30,7 @@ void GameServerTest::SetUp() {
     plat::Engine::get().setWindowSize(540, 900);
     plat::Engine::get().startAccelerated(480);
     Game::symbols().load(R"({"includeFolder": "symbols"})");
+    plat::Engine::get().stage().addChild(McConstant::GameMaxSUi);
     plat::HttpClient::get().setBlocking(true);
     plat::HttpClient::get().timeoutSeconds = 5;
     plat::setTranscriptSink([this](const std::string& l) { transcript.push_back(l); });
