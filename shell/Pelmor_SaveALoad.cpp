@@ -1,0 +1,89 @@
+#include "shell/Pelmor_SaveALoad.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/store/FileStore.h"
+
+std::string Pelmor_SaveALoad::folder_;
+bool Pelmor_SaveALoad::opened_ = false;
+std::shared_ptr<plat::LocalStore> Pelmor_SaveALoad::store_;
+std::shared_ptr<plat::LocalStore> Pelmor_SaveALoad::pending_;
+Pelmor_SaveALoad::Value Pelmor_SaveALoad::memory_ = Value::object();
+
+Pelmor_SaveALoad::Value& Pelmor_SaveALoad::dictionary() {
+    if (!opened_) {
+        opened_ = true;
+        if (!store_ && !folder_.empty()) {
+            store_ = plat::FileStore::open(folder_, "LSODB");
+            // The game plays on as if there were no save; nothing of this run survives it.
+            if (!store_) std::fprintf(stderr, "Pelmor_SaveALoad: LSODB cannot be opened; the save stays in memory\n");
+        }
+    }
+    return store_ ? store_->data() : memory_;
+}
+
+std::optional<Pelmor_SaveALoad::Value> Pelmor_SaveALoad::get(const std::string& key) {
+    const Value& d = dictionary();
+    const auto it = d.find(key);
+    if (it == d.end()) return std::nullopt;
+    return *it;
+}
+
+std::optional<Pelmor_SaveALoad::Value> Pelmor_SaveALoad::set(const std::string& key, Value value) {
+    Value& d = dictionary();
+    std::optional<Value> previous;
+    if (const auto it = d.find(key); it != d.end()) {
+        previous = std::move(*it);
+        *it = std::move(value);
+    } else {
+        d[key] = std::move(value);
+    }
+    writeDictionary();
+    return previous;
+}
+
+void Pelmor_SaveALoad::writeDictionary() {
+    if (!store_) return;
+    plat::WriteOutcome outcome;
+    try {
+        outcome = store_->write();
+    } catch (const std::exception& e) {
+        // The values stay in memory and reach the disk with the next write that succeeds.
+        std::fprintf(stderr, "Pelmor_SaveALoad: write failed: %s\n", e.what());
+        return;
+    }
+    if (outcome == plat::WriteOutcome::Pending && !pending_) {
+        pending_ = store_;
+        pending_->setStatusHandler(&Pelmor_SaveALoad::statusReported);
+    } else if (outcome == plat::WriteOutcome::Failed) {
+        std::fprintf(stderr, "Pelmor_SaveALoad: write failed\n");
+    }
+}
+
+void Pelmor_SaveALoad::statusReported(plat::WriteStatus status) {
+    if (!pending_) return;
+    pending_->setStatusHandler(nullptr);
+    pending_.reset();
+    if (status == plat::WriteStatus::Success) writeDictionary();
+}
+
+void Pelmor_SaveALoad::setFolder(const std::string& dir) { folder_ = dir; }
+
+void Pelmor_SaveALoad::flushToDisk() {
+    if (store_) store_->flush();
+}
+
+void Pelmor_SaveALoad::setStore(std::shared_ptr<plat::LocalStore> store) {
+    store_ = std::move(store);
+    opened_ = false;
+}
+
+void Pelmor_SaveALoad::reset() {
+    if (pending_) pending_->setStatusHandler(nullptr);
+    pending_.reset();
+    flushToDisk();
+    store_.reset();
+    opened_ = false;
+    memory_ = Value::object();
+}
