@@ -1,0 +1,781 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/Textures.h"
+#include "platform/display/Display.h"
+#include "platform/time/Engine.h"
+
+namespace plat {
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Texts, fonts and their textures not drawn for this many frames are dropped.
+constexpr uint64_t kForgetTextAfter = 120;
+constexpr uint64_t kForgetFontAfter = 600;
+constexpr uint64_t kSweepEvery = 60;
+// Text is rasterised at the smaller of its two scales and drawn 1:1 so that it
+// stays crisp; only a clearly non-uniform scale (a squash effect) stretches it.
+constexpr double kStretchTolerance = 1.25;
+constexpr int kMaxFontPx = 512;
+constexpr float kPlainFillArea = 8000;  // pixels
+
+Uint8 byteOf(double unit) { return Uint8(std::clamp(unit, 0.0, 1.0) * 255.0 + 0.5); }
+
+SDL_Color rgba(uint32_t rgb, double alpha) {
+    return SDL_Color{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), byteOf(alpha)};
+}
+
+// Where local coordinates land in output pixels: p ↦ o + p × s.
+struct Xform {
+    double ox = 0, oy = 0, sx = 1, sy = 1, alpha = 1;
+};
+
+// A local rectangle in whole output pixels (edges rounded so neighbours meet).
+SDL_FRect toPixels(const Xform& t, double x, double y, double w, double h) {
+    double x0 = std::round(t.ox + x * t.sx), x1 = std::round(t.ox + (x + w) * t.sx);
+    double y0 = std::round(t.oy + y * t.sy), y1 = std::round(t.oy + (y + h) * t.sy);
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    return SDL_FRect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
+
+bool overlaps(const SDL_FRect& a, const SDL_Rect& b) {
+    return a.x < float(b.x + b.w) && a.x + a.w > float(b.x) && a.y < float(b.y + b.h) && a.y + a.h > float(b.y);
+}
+
+// Horizontal extent of a rounded rectangle at height y; false above or below it.
+bool spanAt(const SDL_FRect& r, float radius, float y, float& left, float& right) {
+    if (r.w <= 0 || r.h <= 0 || y < r.y || y > r.y + r.h) return false;
+    float dy = 0;
+    if (y < r.y + radius) dy = r.y + radius - y;
+    else if (y > r.y + r.h - radius) dy = y - (r.y + r.h - radius);
+    const float dx = radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy));
+    left = r.x + dx;
+    right = r.x + r.w - dx;
+    return right > left;
+}
+
+// Appends one pixel row [x0, x1) at y, growing the last rectangle when it is the same span.
+void addSpan(std::vector<SDL_FRect>& rows, float x0, float x1, float y) {
+    if (x1 <= x0) return;
+    if (!rows.empty()) {
+        SDL_FRect& last = rows.back();
+        if (last.x == x0 && last.w == x1 - x0 && last.y + last.h == y) {
+            last.h += 1;
+            return;
+        }
+    }
+    rows.push_back({x0, y, x1 - x0, 1});
+}
+
+struct TextKey {
+    std::string text;
+    int px = 0;
+    uint32_t color = 0;
+    bool bold = false;
+    int wrap = 0;   // 0: one line
+    int align = 0;  // lines of a wrapped text
+    bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const {
+        size_t h = std::hash<std::string>{}(k.text);
+        auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(uint64_t(k.px) << 32 | k.color);
+        mix(uint64_t(k.wrap) << 8 | uint64_t(k.align) << 1 | (k.bold ? 1 : 0));
+        return h;
+    }
+};
+
+struct TextTexture {
+    SDL_Texture* tex = nullptr;  // null: nothing to show (rasterising failed)
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+    TextTexture() = default;
+    TextTexture(const TextTexture&) = delete;
+    TextTexture& operator=(const TextTexture&) = delete;
+    ~TextTexture() {
+        if (tex) SDL_DestroyTexture(tex);
+    }
+};
+
+// What one display object drew last time; while its revision and look are the
+// same, the texture is reused without even building a cache key.
+struct TextMemo {
+    std::weak_ptr<const DisplayObject> owner;
+    uint64_t revision = 0;
+    int px = 0;
+    uint32_t color = 0;
+    bool bold = false;
+    int wrap = 0, align = 0;
+    std::shared_ptr<TextTexture> tex;
+    uint64_t lastUsed = 0;
+};
+
+struct FontEntry {
+    TTF_Font* font = nullptr;
+    uint64_t lastUsed = 0;
+};
+
+struct Picture {
+    SDL_Texture* tex = nullptr;  // null: the file could not be loaded
+    int w = 0, h = 0;
+    std::string path;
+};
+
+struct TextStyle {
+    double size = 12;
+    uint32_t color = 0xFFFFFF;
+    bool bold = false;
+    bool multiline = false;
+    Align align = Align::Left;
+    VAlign valign = VAlign::Middle;
+};
+
+struct BoxStyle {
+    const std::string* texture = nullptr;
+    uint32_t color = 0xFFFFFF;
+    uint32_t borderColor = 0;
+    double borderWidth = 0;
+    double radius = 0;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // offscreen target
+    SDL_Renderer* sdl = nullptr;
+    bool videoUp = false;
+    bool ttfUp = false;
+
+    uint64_t frame = 0;
+    uint64_t textRenders = 0;
+    int outW = 0, outH = 0;
+    double textureScale = 1;  // pixels per local unit of a texture's natural size
+
+    bool clipping = false;
+    SDL_Rect clip{};
+
+    std::map<std::pair<int, bool>, FontEntry> fonts;
+    std::unordered_map<TextKey, std::shared_ptr<TextTexture>, TextKeyHash> texts;
+    std::unordered_map<const DisplayObject*, TextMemo> memos;
+    std::unordered_map<std::string, Picture> pictures;
+    std::unordered_set<std::string> reported;
+
+    struct Partial {
+        float x, y, coverage;
+    };
+    std::vector<SDL_FRect> fillRows, edgeLeft, edgeRight;
+    std::vector<Partial> partial;
+
+    // Input state of window mode.
+    bool mouseDown = false;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+
+    ~Impl();
+    bool initCommon();
+    void render();
+    void drawRoot(const Sprite& root, double scale, double texScale);
+    void drawNode(const DisplayObject& o, const Xform& parent);
+    void drawBox(const Xform& t, double w, double h, const BoxStyle& s);
+    void drawText(const DisplayObject& owner, const Xform& t, const std::string& text, double w, double h,
+                  const TextStyle& s);
+    void fillRoundedRect(const SDL_FRect& r, float radius, float border, SDL_Color fill, SDL_Color edge);
+    void fillRects(const std::vector<SDL_FRect>& rects, SDL_Color c);
+    bool pushClip(const SDL_FRect& want, std::pair<bool, SDL_Rect>& saved);
+    void popClip(const std::pair<bool, SDL_Rect>& saved);
+    SDL_Rect visibleArea() const { return clipping ? clip : SDL_Rect{0, 0, outW, outH}; }
+    TTF_Font* font(int px, bool bold);
+    std::shared_ptr<TextTexture> rasterise(const TextKey& k);
+    const Picture* picture(const std::string& name);
+    void sweep();
+    void reportOnce(const std::string& line);
+};
+
+Renderer::Impl::~Impl() {
+    memos.clear();
+    texts.clear();
+    for (auto& [name, p] : pictures)
+        if (p.tex) SDL_DestroyTexture(p.tex);
+    pictures.clear();
+    for (auto& [key, f] : fonts) TTF_CloseFont(f.font);
+    fonts.clear();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    if (surface) SDL_FreeSurface(surface);
+    if (ttfUp) TTF_Quit();
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Renderer::Impl::initCommon() {
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "render: TTF_Init failed: %s\n", TTF_GetError());
+        return false;
+    }
+    ttfUp = true;
+    IMG_Init(IMG_INIT_PNG);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void Renderer::Impl::reportOnce(const std::string& line) {
+    if (reported.insert(line).second) std::fprintf(stderr, "render: %s\n", line.c_str());
+}
+
+TTF_Font* Renderer::Impl::font(int px, bool bold) {
+    auto [it, fresh] = fonts.try_emplace({px, bold});
+    if (fresh) {
+        it->second.font = TTF_OpenFontIndex(kFontPath, px, 0);
+        if (!it->second.font) {
+            fonts.erase(it);
+            reportOnce(std::string("cannot open font ") + kFontPath + ": " + TTF_GetError());
+            return nullptr;
+        }
+        // The face has no bold cut; SDL_ttf emboldens the outlines.
+        if (bold) TTF_SetFontStyle(it->second.font, TTF_STYLE_BOLD);
+    }
+    it->second.lastUsed = frame;
+    return it->second.font;
+}
+
+std::shared_ptr<TextTexture> Renderer::Impl::rasterise(const TextKey& k) {
+    auto out = std::make_shared<TextTexture>();
+    TTF_Font* f = font(k.px, k.bold);
+    if (!f) return out;
+    ++textRenders;
+    const SDL_Color c = rgba(k.color, 1);
+    SDL_Surface* s = nullptr;
+    if (k.wrap > 0) {
+        TTF_SetFontWrappedAlign(f, k.align);
+        s = TTF_RenderUTF8_Blended_Wrapped(f, k.text.c_str(), c, Uint32(k.wrap));
+    } else {
+        s = TTF_RenderUTF8_Blended(f, k.text.c_str(), c);
+    }
+    if (!s) {
+        reportOnce(std::string("cannot render text: ") + TTF_GetError());
+        return out;
+    }
+    out->tex = SDL_CreateTextureFromSurface(sdl, s);
+    out->w = s->w;
+    out->h = s->h;
+    SDL_FreeSurface(s);
+    if (out->tex) SDL_SetTextureBlendMode(out->tex, SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+const Picture* Renderer::Impl::picture(const std::string& name) {
+    auto it = pictures.find(name);
+    if (it != pictures.end() && it->second.tex) return &it->second;
+    auto& files = textureFiles();
+    auto file = files.find(name);
+    if (file == files.end()) {
+        reportOnce("no texture named " + name);
+        return nullptr;
+    }
+    // A failed load is retried only when the name points to another file.
+    if (it != pictures.end() && it->second.path == file->second) return nullptr;
+    Picture& p = pictures[name];
+    p.path = file->second;
+    SDL_Surface* s = IMG_Load(p.path.c_str());
+    if (!s) {
+        reportOnce("cannot load texture " + name + " from " + p.path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    p.tex = SDL_CreateTextureFromSurface(sdl, s);
+    p.w = s->w;
+    p.h = s->h;
+    SDL_FreeSurface(s);
+    if (!p.tex) return nullptr;
+    SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+    return &p;
+}
+
+bool Renderer::Impl::pushClip(const SDL_FRect& want, std::pair<bool, SDL_Rect>& saved) {
+    saved = {clipping, clip};
+    SDL_Rect r{int(want.x), int(want.y), int(want.w), int(want.h)};
+    const SDL_Rect area = visibleArea();
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&r, &area, &both)) return false;
+    clipping = true;
+    clip = both;
+    SDL_RenderSetClipRect(sdl, &clip);
+    return true;
+}
+
+void Renderer::Impl::popClip(const std::pair<bool, SDL_Rect>& saved) {
+    clipping = saved.first;
+    clip = saved.second;
+    SDL_RenderSetClipRect(sdl, clipping ? &clip : nullptr);
+}
+
+void Renderer::Impl::render() {
+    Engine& e = Engine::get();
+    ++frame;
+    if (SDL_GetRendererOutputSize(sdl, &outW, &outH) != 0) {
+        outW = e.windowWidth();
+        outH = e.windowHeight();
+    }
+    clipping = false;
+    SDL_RenderSetClipRect(sdl, nullptr);
+    const SDL_Color bg = rgba(e.backgroundColor, 1);
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(sdl);
+    const double scale = e.contentScale();
+    drawRoot(e.stage(), scale, scale);
+    drawRoot(e.nativeStage(), 1, 1);
+    drawRoot(e.topStage(), 1, 1);
+    if (frame % kSweepEvery == 0) sweep();
+}
+
+void Renderer::Impl::drawRoot(const Sprite& root, double scale, double texScale) {
+    // A root's own position and scale are not applied, as in hit testing.
+    if (!root.visible || root.alpha <= 0) return;
+    textureScale = texScale;
+    const Xform t{0, 0, scale, scale, root.alpha};
+    for (auto& c : root.children()) drawNode(*c, t);
+}
+
+void Renderer::Impl::drawNode(const DisplayObject& o, const Xform& p) {
+    if (!o.visible || o.alpha <= 0) return;
+    Xform t;
+    t.alpha = p.alpha * o.alpha;
+    if (t.alpha < 0.5 / 255) return;
+    t.sx = p.sx * o.scaleX;
+    t.sy = p.sy * o.scaleY;
+    t.ox = p.ox + (o.x - o.pivotX * o.scaleX) * p.sx;
+    t.oy = p.oy + (o.y - o.pivotY * o.scaleY) * p.sy;
+
+    switch (o.kind()) {
+    case Kind::Image: {
+        auto& img = static_cast<const Image&>(o);
+        drawBox(t, img.w, img.h, {&img.texture, img.color, img.borderColor, img.borderWidth, img.radius});
+        break;
+    }
+    case Kind::Text: {
+        auto& tf = static_cast<const TextField&>(o);
+        drawText(o, t, tf.text(), tf.w, tf.h,
+                 {tf.fontSize(), tf.color(), tf.bold, tf.multiline, tf.align, tf.valign});
+        break;
+    }
+    case Kind::Button: {
+        auto& b = static_cast<const Button&>(o);
+        drawBox(t, b.w, b.h, {&b.texture, b.color, b.borderColor, b.borderWidth, b.radius});
+        drawText(o, t, b.text(), b.w, b.h, {b.fontSize, b.textColor, false, false, Align::Center, VAlign::Middle});
+        break;
+    }
+    case Kind::Sprite:
+        break;
+    }
+    if (o.children().empty()) return;
+
+    std::pair<bool, SDL_Rect> saved;
+    bool clipped = false;
+    if (o.kind() == Kind::Sprite) {
+        auto& s = static_cast<const Sprite&>(o);
+        if (s.clip) {
+            if (!pushClip(toPixels(t, s.clipRect.x, s.clipRect.y, s.clipRect.w, s.clipRect.h), saved)) return;
+            clipped = true;
+        }
+    }
+    for (auto& c : o.children()) drawNode(*c, t);
+    if (clipped) popClip(saved);
+}
+
+void Renderer::Impl::drawBox(const Xform& t, double w, double h, const BoxStyle& s) {
+    const Picture* pic = nullptr;
+    if (s.texture && !s.texture->empty()) {
+        pic = picture(*s.texture);
+        if (!pic) return;
+        // Without a size of its own a picture shows at its natural size.
+        if (w <= 0 && h <= 0) {
+            w = pic->w / textureScale;
+            h = pic->h / textureScale;
+        }
+    }
+    const SDL_FRect r = toPixels(t, 0, 0, w, h);
+    if (r.w <= 0 || r.h <= 0 || !overlaps(r, visibleArea())) return;
+    const double m = std::min(std::abs(t.sx), std::abs(t.sy));
+    float border = 0;
+    if (s.borderWidth > 0) border = std::min(float(std::max(1.0, std::round(s.borderWidth * m))), std::min(r.w, r.h) / 2);
+    const float radius = std::min(float(s.radius * m), std::min(r.w, r.h) / 2);
+    const SDL_Color fill = rgba(s.color, t.alpha), edge = rgba(s.borderColor, t.alpha);
+
+    if (pic) {
+        SDL_SetTextureColorMod(pic->tex, fill.r, fill.g, fill.b);
+        SDL_SetTextureAlphaMod(pic->tex, fill.a);
+        const int flip = (t.sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (t.sy < 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(sdl, pic->tex, nullptr, &r, 0, nullptr, SDL_RendererFlip(flip));
+        if (border > 0) fillRoundedRect(r, radius, border, SDL_Color{0, 0, 0, 0}, edge);
+        return;
+    }
+    fillRoundedRect(r, radius, border, fill, edge);
+}
+
+// A rectangle with rounded corners and a border lying inside it, drawn as
+// horizontal spans (rows with equal spans merge). Fill and border never overlap,
+// so a translucent box does not show its border through. Partly covered pixels
+// at the curved ends of a row get a share of the alpha.
+void Renderer::Impl::fillRoundedRect(const SDL_FRect& r, float radius, float border, SDL_Color fill, SDL_Color edge) {
+    fillRows.clear();
+    edgeLeft.clear();
+    edgeRight.clear();
+    partial.clear();
+    const float innerRadius = std::max(0.0f, radius - border);
+    const SDL_FRect in{r.x + border, r.y + border, r.w - 2 * border, r.h - 2 * border};
+    // Only rows that can show: a long scrolled list may be mostly off screen.
+    const SDL_Rect area = visibleArea();
+    const int firstRow = std::max(0, area.y - int(r.y)), endRow = std::min(int(r.h), area.y + area.h - int(r.y));
+    for (int j = firstRow; j < endRow; ++j) {
+        const float y = r.y + float(j), yc = y + 0.5f;
+        float ol = 0, orr = 0;
+        if (!spanAt(r, radius, yc, ol, orr)) continue;
+        const float a = std::ceil(ol), b = std::floor(orr);
+        if (a - ol > 0.02f) partial.push_back({a - 1, y, a - ol});
+        if (orr - b > 0.02f) partial.push_back({b, y, orr - b});
+        float il = 0, ir = 0;
+        if (border <= 0) {
+            addSpan(fillRows, a, b, y);
+        } else if (spanAt(in, innerRadius, yc, il, ir)) {
+            const float c = std::clamp(std::round(il), a, b), d = std::clamp(std::round(ir), c, b);
+            addSpan(edgeLeft, a, c, y);
+            addSpan(fillRows, c, d, y);
+            addSpan(edgeRight, d, b, y);
+        } else {
+            addSpan(edgeLeft, a, b, y);
+        }
+    }
+    fillRects(fillRows, fill);
+    fillRects(edgeLeft, edge);
+    fillRects(edgeRight, edge);
+    const SDL_Color rim = border > 0 ? edge : fill;
+    for (auto& p : partial) {
+        const SDL_FRect px{p.x, p.y, 1, 1};
+        SDL_SetRenderDrawColor(sdl, rim.r, rim.g, rim.b, Uint8(rim.a * p.coverage + 0.5f));
+        SDL_RenderFillRectF(sdl, &px);
+    }
+}
+
+void Renderer::Impl::fillRects(const std::vector<SDL_FRect>& rects, SDL_Color c) {
+    if (rects.empty() || !c.a) return;
+    // Large opaque fills skip per-pixel blending (several times faster in software);
+    // small ones keep it, since the software fill has a high cost per call.
+    float area = 0;
+    for (auto& r : rects) area += r.w * r.h;
+    const bool plain = c.a == 255 && area > kPlainFillArea;
+    if (plain) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectsF(sdl, rects.data(), int(rects.size()));
+    if (plain) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::Impl::drawText(const DisplayObject& owner, const Xform& t, const std::string& text, double w, double h,
+                              const TextStyle& s) {
+    if (text.empty()) return;
+    const double ax = std::abs(t.sx), ay = std::abs(t.sy);
+    const double m = std::min(ax, ay);
+    if (m <= 0) return;
+    const long pxLong = std::lround(s.size * m);
+    if (pxLong < 2) return;
+    const int px = int(std::min<long>(pxLong, kMaxFontPx));
+    const double fx = ax / m > kStretchTolerance ? ax / m : 1, fy = ay / m > kStretchTolerance ? ay / m : 1;
+    const double boxX = std::min(t.ox, t.ox + w * t.sx), boxY = std::min(t.oy, t.oy + h * t.sy);
+    const double boxW = w * ax, boxH = h * ay;
+    const int wrap = s.multiline ? std::max(1, int(boxW / fx)) : 0;
+    const int align = !s.multiline          ? 0
+                      : s.align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
+                      : s.align == Align::Right  ? TTF_WRAPPED_ALIGN_RIGHT
+                                                 : TTF_WRAPPED_ALIGN_LEFT;
+
+    TextMemo& memo = memos[&owner];
+    if (memo.owner.expired() || memo.revision != owner.revision() || memo.px != px || memo.color != s.color ||
+        memo.bold != s.bold || memo.wrap != wrap || memo.align != align) {
+        TextKey key{text, px, s.color, s.bold, wrap, align};
+        // One line only: line breaks become spaces, as a single-line field shows them.
+        if (!s.multiline) std::replace_if(key.text.begin(), key.text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        auto& slot = texts[key];
+        if (!slot) slot = rasterise(key);
+        memo = TextMemo{owner.weak_from_this(), owner.revision(), px, s.color, s.bold, wrap, align, slot, 0};
+    }
+    memo.lastUsed = frame;
+    TextTexture& tex = *memo.tex;
+    tex.lastUsed = frame;
+    if (!tex.tex) return;
+
+    const double dw = tex.w * fx, dh = tex.h * fy;
+    double x = s.align == Align::Left ? boxX : s.align == Align::Right ? boxX + boxW - dw : boxX + (boxW - dw) / 2;
+    double y = s.valign == VAlign::Top ? boxY : s.valign == VAlign::Bottom ? boxY + boxH - dh : boxY + (boxH - dh) / 2;
+    if (fx == 1 && fy == 1) {  // whole pixels keep glyphs sharp
+        x = std::round(x);
+        y = std::round(y);
+    }
+    const SDL_FRect dst{float(x), float(y), float(dw), float(dh)};
+    if (!overlaps(dst, visibleArea())) return;
+    // A single-line label may run past its box; a text area is cut at its edges.
+    std::pair<bool, SDL_Rect> saved;
+    const bool clipped = s.multiline;
+    if (clipped && !pushClip(toPixels(t, 0, 0, w, h), saved)) return;
+    SDL_SetTextureAlphaMod(tex.tex, byteOf(t.alpha));
+    SDL_RenderCopyF(sdl, tex.tex, nullptr, &dst);
+    if (clipped) popClip(saved);
+}
+
+void Renderer::Impl::sweep() {
+    std::erase_if(memos, [&](const auto& kv) {
+        return kv.second.lastUsed + kForgetTextAfter < frame || kv.second.owner.expired();
+    });
+    std::erase_if(texts, [&](const auto& kv) { return kv.second->lastUsed + kForgetTextAfter < frame; });
+    for (auto it = fonts.begin(); it != fonts.end();) {
+        if (it->second.lastUsed + kForgetFontAfter < frame) {
+            TTF_CloseFont(it->second.font);
+            it = fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Renderer ----
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int w, int h) {
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "render: cannot start video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    impl->videoUp = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!impl->window) {
+        std::fprintf(stderr, "render: cannot create a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // No vsync: the game paces its own frames (offscreen drivers ignore it anyway).
+    impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!impl->sdl) impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->sdl) {
+        std::fprintf(stderr, "render: cannot create a renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (!impl->initCommon()) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h) {
+    auto impl = std::make_unique<Impl>();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGB888);
+    if (!impl->surface) {
+        std::fprintf(stderr, "render: cannot create a %dx%d surface: %s\n", w, h, SDL_GetError());
+        return nullptr;
+    }
+    impl->sdl = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->sdl) {
+        std::fprintf(stderr, "render: cannot create a software renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (!impl->initCommon()) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::draw() {
+    impl_->render();
+    if (impl_->window) SDL_RenderPresent(impl_->sdl);
+    else SDL_RenderFlush(impl_->sdl);
+}
+
+bool Renderer::savePng(const std::string& path) {
+    if (!impl_->window) {
+        SDL_RenderFlush(impl_->sdl);
+        return IMG_SavePNG(impl_->surface, path.c_str()) == 0;
+    }
+    // A presented back buffer is undefined: draw again and read before showing.
+    impl_->render();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, impl_->outW, impl_->outH, 32, SDL_PIXELFORMAT_RGB888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    SDL_RenderPresent(impl_->sdl);
+    return ok;
+}
+
+namespace {
+const char* keyName(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_HOME: return "Home";
+    case SDLK_END: return "End";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "Return";
+    case SDLK_DELETE: return "Delete";
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+bool Renderer::pumpEvents() {
+    if (!impl_->window) return true;
+    Impl& s = *impl_;
+    Engine& e = Engine::get();
+    bool keepRunning = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            keepRunning = false;
+            break;
+        // Mouse events synthesised from touches are skipped: the finger events carry them.
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            s.mouseDown = true;
+            e.queueTouch(TouchPhase::Began, ev.button.x, ev.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID || !s.mouseDown) break;
+            e.queueTouch(TouchPhase::Moved, ev.motion.x, ev.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !s.mouseDown) break;
+            s.mouseDown = false;
+            e.queueTouch(TouchPhase::Ended, ev.button.x, ev.button.y);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // One touch at a time: the first finger down owns it until it lifts.
+            if (ev.type == SDL_FINGERDOWN) {
+                if (s.fingerDown) break;
+                s.fingerDown = true;
+                s.finger = ev.tfinger.fingerId;
+            } else if (!s.fingerDown || ev.tfinger.fingerId != s.finger) {
+                break;
+            }
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(s.window, &ww, &wh);
+            const TouchPhase phase = ev.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                     : ev.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                               : TouchPhase::Moved;
+            if (phase == TouchPhase::Ended) s.fingerDown = false;
+            e.queueTouch(phase, double(ev.tfinger.x) * ww, double(ev.tfinger.y) * wh);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            InputEvent in;
+            in.type = InputEvent::Type::Wheel;
+            in.wheel = ev.wheel.preciseY;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) in.wheel = -in.wheel;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            in.x = mx;
+            in.y = my;
+            e.queueInput(in);
+            break;
+        }
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING: {
+            InputEvent in;
+            in.type = InputEvent::Type::Text;
+            in.composing = ev.type == SDL_TEXTEDITING;
+            in.text = in.composing ? ev.edit.text : ev.text.text;
+            e.queueInput(in);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (const char* name = keyName(ev.key.keysym.sym)) {
+                InputEvent in;
+                in.type = InputEvent::Type::Key;
+                in.text = name;
+                e.queueInput(in);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) e.setWindowSize(ev.window.data1, ev.window.data2);
+            break;
+        default:
+            break;
+        }
+    }
+    return keepRunning;
+}
+
+bool Renderer::isWindow() const { return impl_->window != nullptr; }
+
+int Renderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
+    return w;
+}
+
+int Renderer::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
+    return h;
+}
+
+uint64_t Renderer::textRenders() const { return impl_->textRenders; }
+size_t Renderer::cachedTexts() const { return impl_->texts.size(); }
+
+namespace {
+std::string takeSdlString(char* s) {
+    if (!s) return {};
+    std::string out = s;
+    SDL_free(s);
+    return out;
+}
+}  // namespace
+
+std::string Renderer::prefPath() {
+    SDL_Init(0);
+    std::string dir = takeSdlString(SDL_GetPrefPath("Vantor", "vantor"));
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // callers join with their own '/'
+    return dir;
+}
+
+std::string Renderer::basePath() { return takeSdlString(SDL_GetBasePath()); }
+
+bool Renderer::fitPortrait(int maxH, int& w, int& h) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_Rect area{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!known) return false;
+    // Leave room for the title bar of a decorated window.
+    h = std::min(maxH, area.h - 48);
+    w = h * 9 / 16;
+    if (w > area.w) {
+        w = area.w;
+        h = w * 16 / 9;
+    }
+    return w > 0 && h > 0;
+}
+
+void Renderer::startTextInput(int x, int y, int w, int h) {
+    SDL_Rect r{x, y, w, h};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
+void Renderer::stopTextInput() { SDL_StopTextInput(); }
+
+}  // namespace plat
