@@ -92,21 +92,29 @@ Align alignOf(const std::string& s) {
 VAlign valignOf(const std::string& s) {
     return s == "top" ? VAlign::Top : s == "bottom" ? VAlign::Bottom : VAlign::Middle;
 }
+// The rectangle that images and buttons share: size, texture or fill, outline, corners.
+template <class Box>
+void readBox(Box& b, const json& n, double w, double h, uint32_t fill) {
+    b.w = num(n, "w", w);
+    b.h = num(n, "h", h);
+    b.texture = str(n, "texture");
+    b.color = parseColor(n.value("color", json()), fill);
+    b.borderColor = parseColor(n.value("border", json()), 0);
+    b.borderWidth = n.contains("border") ? num(n, "borderWidth", 1) : 0;
+    b.radius = num(n, "radius", 0);
+}
 }  // namespace
 
 DisplayPtr SymbolLibrary::buildNode(const json& n, int depth) const {
     if (!n.is_object() || depth > 32) return nullptr;
     const std::string type = str(n, "type", "sprite");
     DisplayPtr obj;
-    if (type == "image") {
+    if (auto f = factories_.find(type); f != factories_.end()) {
+        obj = f->second(n);
+        if (!obj) return nullptr;
+    } else if (type == "image") {
         auto img = std::make_shared<Image>();
-        img->w = num(n, "w", 0);
-        img->h = num(n, "h", 0);
-        img->texture = str(n, "texture");
-        img->color = parseColor(n.value("color", json()), 0xFFFFFF);
-        img->borderColor = parseColor(n.value("border", json()), 0);
-        img->borderWidth = n.contains("border") ? num(n, "borderWidth", 1) : 0;
-        img->radius = num(n, "radius", 0);
+        readBox(*img, n, 0, 0, 0xFFFFFF);
         obj = img;
     } else if (type == "text") {
         auto t = std::make_shared<TextField>();
@@ -122,13 +130,7 @@ DisplayPtr SymbolLibrary::buildNode(const json& n, int depth) const {
         obj = t;
     } else if (type == "button") {
         auto b = std::make_shared<Button>();
-        b->w = num(n, "w", 60);
-        b->h = num(n, "h", 24);
-        b->texture = str(n, "texture");
-        b->color = parseColor(n.value("color", json()), 0x555555);
-        b->borderColor = parseColor(n.value("border", json()), 0);
-        b->borderWidth = n.contains("border") ? num(n, "borderWidth", 1) : 0;
-        b->radius = num(n, "radius", 0);
+        readBox(*b, n, 60, 24, 0x555555);
         b->setText(str(n, "text"));
         b->textColor = parseColor(n.value("textColor", json()), 0xFFFFFF);
         b->fontSize = num(n, "size", 12);
