@@ -6,6 +6,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/Textures.h"
+#include "platform/native/HtmlTextArea.h"
 #include "platform/time/Engine.h"
 
 namespace fs = std::filesystem;
@@ -47,12 +48,34 @@ void NativeKit::loadPacks(const std::vector<std::string>& packFolders, std::func
     });
 }
 
+namespace {
+DisplayPtr makeTextArea(const nlohmann::json& n) {
+    auto number = [&](const char* key, double fallback) {
+        auto it = n.find(key);
+        return it != n.end() && it->is_number() ? it->get<double>() : fallback;
+    };
+    auto text = [&](const char* key) {
+        auto it = n.find(key);
+        return it != n.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto area = HtmlTextArea::create(number("w", 200), number("h", 100), number("size", 24),
+                                     parseColor(n.value("color", nlohmann::json()), 0xFFFFFF));
+    area->setSkin(text("skin"));
+    area->setScrollSkin(text("scrollSkin"));
+    auto html = n.find("html");
+    if (html == n.end() || !html->is_boolean() || html->get<bool>()) area->setHtml(text("text"));
+    else area->setText(text("text"));
+    return area;
+}
+}  // namespace
+
 SymbolLibrary& NativeKit::symbols() {
     static SymbolLibrary lib;
     static bool loaded = false;
     if (!loaded) {
         loaded = true;
-        lib.loadFile(AssetManager::path("ui/native_symbols.json"));
+        lib.addNodeType("textarea", makeTextArea);
+        lib.load(R"({"includeFolder": "ui"})", "ui");
     }
     return lib;
 }

@@ -3,6 +3,7 @@
 // editor-made symbols of the native layer.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,12 @@ public:
     // Loads image packs (folders of PNG pictures) one a frame; their pictures are
     // known as "png.<pack>.<image>". Missing packs still complete.
     static void loadPacks(const std::vector<std::string>& packFolders, std::function<void()> done);
-    // Editor-made symbols of the native layer (assets/ui/native_symbols.json).
+    // The native layer's symbols and panel layouts: every *.json of assets/ui/ merged
+    // (editor-made GameMaxUi, the boards and panels; format in assets/ui/README.md),
+    // with the extra node type "textarea" (an HtmlTextArea).
     static SymbolLibrary& symbols();
+    // A fresh tree of a layout (an empty sprite for an unknown name).
+    static std::shared_ptr<Sprite> layout(const std::string& name) { return symbols().build(name); }
     static bool started();
 };
 

@@ -1,0 +1,107 @@
+#include "shell/GameUiList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "platform/Transcript.h"
+#include "platform/time/Engine.h"
+#include "shell/McConstant.h"
+#include "shell/Vantor.h"
+
+namespace {
+
+struct Route {
+    GameUiScreen screen;
+    bool open = false;  // the router's own record, for holders without a flag
+};
+
+std::map<std::string, Route>& routes() {
+    static std::map<std::string, Route> table;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        GameUiList::registerScreens();
+    }
+    return table;
+}
+
+}  // namespace
+
+void GameUiList::registerScreen(const std::string& listName, GameUiScreen screen) {
+    if (std::find(screenNames.begin(), screenNames.end(), listName) == screenNames.end()) {
+        std::fprintf(stderr, "GameUiList: %s is not a screen name\n", listName.c_str());
+        return;
+    }
+    routes()[listName] = Route{std::move(screen), false};
+}
+
+namespace {
+Route* find(const std::string& name) {
+    auto it = routes().find(name);
+    return it == routes().end() ? nullptr : &it->second;
+}
+
+bool openNow(const Route& r) {
+    if (r.screen.isOpen) return r.screen.isOpen();
+    if (!r.open) return false;
+    if (!r.screen.tree) return true;
+    plat::DisplayPtr t = r.screen.tree();
+    return t && !t->disposed();
+}
+}  // namespace
+
+bool GameUiList::routed(const std::string& listName) { return find(listName) != nullptr; }
+
+bool GameUiList::isOpen(const std::string& listName) {
+    const Route* r = find(listName);
+    return r && openNow(*r);
+}
+
+GameUiList::GameUiList(const std::string& listName, bool Off_On) {
+    Route* r = find(listName);
+    if (!r) return;
+    const bool open = openNow(*r);
+    if (Off_On ? open && !r->screen.reopens : !open) return;
+    // The holder may route other screens; the table entry stays put, but copy the step.
+    auto step = Off_On ? r->screen.open : r->screen.close;
+    r->open = Off_On;
+    plat::transcript((Off_On ? "open " : "close ") + listName);
+    if (step) step();
+}
+
+plat::DisplayPtr GameUiList::tree(const std::string& listName) {
+    const Route* r = find(listName);
+    return r && r->screen.tree ? r->screen.tree() : nullptr;
+}
+
+GameUiUp::GameUiUp(const std::string& Str1, const std::string& Str2) {
+    GameUiList(Str1, true);
+    GameUiList(Str2, false);
+}
+
+std::shared_ptr<plat::Sprite> GameUiHolder::open(const std::string& symbol) {
+    auto tree = Game::symbols().build(symbol);
+    plat::Engine& e = plat::Engine::get();
+    tree->setWidth(e.stageWidth());
+    tree->setHeight(e.stageHeight());
+    McConstant::GameMaxSUi->addChild(tree);
+    return tree;
+}
+
+std::shared_ptr<plat::Sprite> GameUiHolder::openInside(const std::string& symbol, plat::DisplayObject& parent,
+                                                       double y) {
+    auto tree = Game::symbols().build(symbol);
+    tree->y = y;
+    parent.addChild(tree);
+    return tree;
+}
+
+void GameUiHolder::close(const plat::DisplayPtr& tree) {
+    if (tree) tree->dispose();
+}
+
+void GameUiHolder::closeAfter(const plat::DisplayPtr& tree, double ms) {
+    if (!tree) return;
+    plat::setTimeout(ms, [tree] { tree->dispose(); });
+}
