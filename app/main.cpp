@@ -38,6 +38,8 @@ int main() {
     plat::AssetManager::root() = assetFolder();
     Pelmor_SaveALoad::setFolder(plat::Renderer::prefPath());
     engine.drawHook = [&renderer] { renderer->draw(); };
+    plat::Renderer::useFontMetrics();
+    plat::Renderer::connectTextInput();
     auto root = Vantor::launch();
 
     auto next = Clock::now();

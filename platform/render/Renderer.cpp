@@ -15,6 +15,8 @@
 
 #include "platform/assets/Textures.h"
 #include "platform/display/Display.h"
+#include "platform/native/TextInput.h"
+#include "platform/native/TextMeasure.h"
 #include "platform/time/Engine.h"
 
 namespace plat {
@@ -550,6 +552,33 @@ void Renderer::Impl::sweep() {
 }
 
 // ---- Renderer ----
+
+void Renderer::useFontMetrics() {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
+    // Fonts for measuring only, by pixel size and boldness; they live as long as the program.
+    static std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    plat::textMeasure = [](std::string_view utf8, double size, bool bold) -> double {
+        const int px = std::max(1, int(std::lround(size)));
+        TTF_Font*& f = fonts[{px, bold}];
+        if (!f) {
+            f = TTF_OpenFontIndex(kFontPath, px, 0);
+            if (!f) return estimateTextWidth(utf8, size, bold);
+            if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        }
+        int w = 0, h = 0;
+        std::string text(utf8);
+        if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return estimateTextWidth(utf8, size, bold);
+        // Measured at whole pixels; scale back to the size asked for.
+        return w * size / px;
+    };
+}
+
+void Renderer::connectTextInput() {
+    plat::textInputHooks().start = [](const Rect& r) {
+        startTextInput(int(r.x), int(r.y), int(r.w), int(r.h));
+    };
+    plat::textInputHooks().stop = [] { stopTextInput(); };
+}
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;

@@ -48,6 +48,11 @@ public:
     // The on-screen keyboard / IME for the text-input box, placed at a window rect.
     static void startTextInput(int x, int y, int w, int h);
     static void stopTextInput();
+    // Text layout (the HTML text area, the input box's caret) measures with the real
+    // font from now on instead of an estimate.
+    static void useFontMetrics();
+    // The text-input box starts and stops SDL's text input (the IME) through these.
+    static void connectTextInput();
 
     struct Impl;
 

@@ -324,6 +324,8 @@ int run(const Options& opt, std::istream& script, std::ostream& out, std::ostrea
     // Every request completes before the next frame, so runs repeat exactly.
     plat::HttpClient::get().setBlocking(true);
 
+    // Lay text out with the font's real widths, as the window does.
+    plat::Renderer::useFontMetrics();
     Engine& e = Engine::get();
     e.setWindowSize(opt.width, opt.height);
     auto vantorRoot = Vantor::launch();
