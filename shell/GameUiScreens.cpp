@@ -1,8 +1,10 @@
 // The routed screens: one line per screen whose holder exists (see GameUiList.h).
 #include "shell/GameUiList.h"
 
+#include "hero/GameNGUi.h"
 #include "hero/GameZYUi.h"
 
 void GameUiList::registerScreens() {
     registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr_GameZYUi));
+    registerScreen("GameNGUi", GameUiHolder::route<GameNGUi_Spr>(GameNGUi_Spr::spr_GameNGUi));
 }

@@ -13,6 +13,7 @@
 
 #include "hero/Add_RoleNum.h"
 #include "platform/Transcript.h"
+#include "platform/assets/Assets.h"
 #include "platform/store/LocalStore.h"
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
@@ -21,6 +22,8 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
+#include "shell/McConstant.h"
+#include "shell/Vantor.h"
 
 namespace hero_test {
 
@@ -177,6 +180,31 @@ struct HeroTest : ::testing::Test {
     }
 
     static void advance(double ms) { plat::Engine::get().frame(ms); }
+
+    // A 540 x 900 window at 60 frames a second with the shipped symbols and an empty
+    // screen container, for the screen tests (again after newGame, which clears the stage).
+    static void onStage() {
+        plat::Engine& e = plat::Engine::get();
+        e.setFrameRate(60);
+        e.setWindowSize(540, 900);
+        e.startAccelerated(480);
+        plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
+        Game::symbols().load(R"({"includeFolder": "symbols"})");
+        McConstant::GameMaxSUi = plat::Sprite::create();
+        e.stage().addChild(McConstant::GameMaxSUi);
+    }
+    // A touch that begins and ends at the centre of `o`, through hit testing, then one frame.
+    static void tap(const plat::DisplayPtr& o) {
+        ASSERT_TRUE(o);
+        const plat::Rect b = o->localBounds();
+        double gx, gy;
+        o->localToGlobal(b.x + b.w / 2, b.y + b.h / 2, gx, gy);
+        plat::Engine& e = plat::Engine::get();
+        const int s = e.contentScale();
+        e.queueTouch(plat::TouchPhase::Began, gx * s, gy * s);
+        e.queueTouch(plat::TouchPhase::Ended, gx * s, gy * s);
+        e.frame();
+    }
 
     // Equipment base names "N0".."N55" and the shipped recipes 1..8.
     static void loadTables() {
