@@ -1,5 +1,7 @@
 #include "shell/tefaUi.h"
 
+#include "shell/Pelmor_GameTips.h"
+
 #include <nlohmann/json.hpp>
 
 #include "hero/GameZYUi.h"
@@ -92,6 +94,12 @@ void tefaUi::onAnnouncement(const std::string& body) {
 }
 
 void tefaUi::mj_an() {
+    // Without the secret realm there is nothing to enter: locking the screens and
+    // pausing the idle cycle would leave the player stuck.
+    if (!newSecretRealm) {
+        Pelmor_GameTips(80, TipsScript::Tips_Script().at(10004), {.YanSe = 4});
+        return;
+    }
     if (game_mj) game_mj->visible = false;
     lockScreens(true);
     GameZYUiAs::speedEvent = 1;

@@ -143,24 +143,31 @@ TEST_F(AnnouncementTest, CloseDuringThePopInRemovesTheBoardWithoutPopOut) {
     EXPECT_FALSE(locked());
 }
 
-TEST_F(AnnouncementTest, LabelClickLocksPausesAndOpensThePanelWhenThereIsOne) {
-    for (bool realm : {false, true}) {
-        auto panel = plat::Sprite::create();
-        tefaUi::newSecretRealm = realm ? std::function<plat::DisplayPtr()>([panel] { return panel; }) : nullptr;
-        McConstant::GameMaxSUi->touchable = true;
-        GameZYUiAs::speedEvent = 0;
-        ui().game_mj->visible = true;  // as the main screen's quest tab shows it
-        click(ui().game_mj);
-        EXPECT_FALSE(ui().game_mj->visible);
-        EXPECT_TRUE(locked());
-        EXPECT_EQ(GameZYUiAs::speedEvent, 1);
-        EXPECT_EQ(onNative(panel), realm);
-        EXPECT_EQ(ui().game_mj_ai == panel, realm);
-        if (!realm) continue;
-        EXPECT_EQ(McConstant::maxStagea->children().back(), panel);
-        EXPECT_EQ(panel->x, 35);
-        EXPECT_EQ(panel->y, 700);
-    }
+TEST_F(AnnouncementTest, LabelClickLocksPausesAndOpensThePanel) {
+    auto panel = plat::Sprite::create();
+    tefaUi::newSecretRealm = [panel] { return panel; };
+    McConstant::GameMaxSUi->touchable = true;
+    GameZYUiAs::speedEvent = 0;
+    ui().game_mj->visible = true;  // as the main screen's quest tab shows it
+    click(ui().game_mj);
+    EXPECT_FALSE(ui().game_mj->visible);
+    EXPECT_TRUE(locked());
+    EXPECT_EQ(GameZYUiAs::speedEvent, 1);
+    EXPECT_EQ(ui().game_mj_ai, panel);
+    EXPECT_EQ(McConstant::maxStagea->children().back(), panel);
+    EXPECT_EQ(panel->x, 35);
+    EXPECT_EQ(panel->y, 700);
+}
+
+TEST_F(AnnouncementTest, LabelClickWithoutASecretRealmLocksNothing) {
+    tefaUi::newSecretRealm = nullptr;
+    McConstant::GameMaxSUi->touchable = true;
+    GameZYUiAs::speedEvent = 0;
+    ui().game_mj->visible = true;
+    click(ui().game_mj);
+    EXPECT_TRUE(ui().game_mj->visible);
+    EXPECT_FALSE(locked());
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
 }
 
 TEST_F(AnnouncementTest, ClosingTheBoardLiftsTheLockOfAnOpenSecretRealm) {
