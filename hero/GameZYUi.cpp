@@ -1,0 +1,511 @@
+#include "hero/GameZYUi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "hero/Add_RoleNum.h"
+#include "hero/Bd_SKill.h"
+#include "hero/GameType.h"
+#include "shell/Convert.h"
+#include "shell/GameUiList.h"
+#include "shell/ListConstant.h"
+#include "shell/Pelmor_GameTips.h"
+#include "shell/Random.h"
+#include "shell/StoreMirror.h"
+#include "shell/tefaUi.h"
+#include "platform/time/Engine.h"
+
+using nlohmann::json;
+using vantor::numText;
+using vantor::toInt;
+using L = ListConstant;
+
+// ---------------------------------------------------------------- holder
+
+GameZYUi_Spr::GameZYUi_Spr(bool Off_On) {
+    if (Off_On) {
+        spr_GameZYUi = GameUiHolder::open("spr_GameZYUi");
+        GameZYUiAs::create();
+    } else {
+        GameUiHolder::close(spr_GameZYUi);
+    }
+}
+
+// ---------------------------------------------------------------- view
+
+namespace {
+template <class T = plat::TextField>
+std::shared_ptr<T> childNamed(const std::string& name) {
+    return GameUiHolder::child<T>(GameZYUi_Spr::spr_GameZYUi, name);
+}
+template <class T, size_t N>
+void bindNumbered(std::array<std::shared_ptr<T>, N>& a, const std::string& prefix, size_t from = 1) {
+    for (size_t i = from; i < N; ++i) a[i] = childNamed<T>(prefix + std::to_string(i));
+}
+}  // namespace
+
+GameZYUi::GameZYUi() {
+    for (auto [field, childName] : {std::pair{&vip, "vip"}, {&gold, "gold"}, {&ingot, "ingot"}, {&id2, "id2"},
+                                    {&sj1, "sj1"}, {&sj2, "sj2"}, {&maxjdb, "maxjdb"}, {&exp, "exp"},
+                                    {&item, "item"}, {&zb, "zb"}, {&zbw, "zbw"}, {&dzzb, "dzzb"},
+                                    {&dzzbw, "dzzbw"}, {&dzdz, "dzdz"}, {&xx, "xx"}})
+        *field = childNamed(childName);
+    maxjdt = childNamed<plat::Image>("maxjdt");
+    expt = childNamed<plat::Image>("expt");
+    itemt = childNamed<plat::Image>("itemt");
+    bindNumbered(name, "name");
+    bindNumbered(num, "num");
+    bindNumbered(its, "its");
+    bindNumbered(itw, "itw");
+    bindNumbered(dj, "dj");
+    bindNumbered(djn, "djn");
+    bindNumbered(buff, "buff");
+    bindNumbered(bfn, "bfn");
+    bindNumbered(it, "it", 2);
+    bindNumbered(mcan, "mcan");
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+// A broken layout may lack a child: the screen then runs without it.
+void put(const GameZYUi::Text& t, std::string text) {
+    if (t) t->setText(std::move(text));
+}
+void paint(const GameZYUi::Text& t, uint32_t rgb) {
+    if (t) t->setColor(rgb);
+}
+template <class T>
+void show(const std::shared_ptr<T>& o, bool visible) {
+    if (o) o->visible = visible;
+}
+void barWidth(const std::shared_ptr<plat::Image>& bar, double full, double part, double whole) {
+    if (!bar) return;
+    const double f = whole > 0 ? std::clamp(part / whole, 0.0, 1.0) : 0.0;
+    bar->setWidth(full * f);
+}
+
+int32_t at(const json& a, size_t i) { return a.is_array() && i < a.size() ? toInt(a[i]) : 0; }
+
+void tip(double height, const std::string& text, int colour) { Pelmor_GameTips(height, text, {colour}); }
+void scriptTip(double height, int id, int colour) {
+    const auto& texts = TipsScript::Tips_Script();
+    const auto found = texts.find(id);
+    if (found != texts.end()) tip(height, found->second, colour);
+}
+
+Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
+
+// Storage keys of the mirrors the loop reloads every frame, made once.
+struct Keys {
+    static std::string k(const char* name) { return std::string("Vantor_") + name; }
+    const std::string 被动技能 = k("被动技能记录"), 技能点 = k("技能点记录"), 银币 = k("银币记录"),
+                      元宝 = k("元宝记录"), 姓名 = k("姓名记录"), 正室 = k("正室记录"), 结交 = k("结交记录"),
+                      门派 = k("门派记录"), 绝学 = k("绝学记录"), 仇敌 = k("仇敌记录"), 等级 = k("等级记录"),
+                      修为 = k("修为记录"), 气血 = k("气血记录"), 真气 = k("真气记录"), 外功 = k("外功记录"),
+                      内功 = k("内功记录"), 轻功 = k("轻功记录"), 善恶 = k("善恶记录"), 关卡 = k("关卡记录"),
+                      月卡 = k("活动月卡"), 地图进度 = k("任务地图进度记录"), 装备等级 = k("装备等级记录"),
+                      游戏道具 = k("游戏道具记录"), 经验 = k("经验记录"), 道具 = k("道具记录"),
+                      未鉴定 = k("未鉴定记录"), VIP = k("VIP记录");
+};
+const Keys& keys() {
+    static const Keys k;
+    return k;
+}
+
+// The bonus of passive skill k at its current level.
+int64_t skillBonus(size_t k) {
+    const int32_t level = at(L::被动技能记录, k);
+    return level >= 0 && size_t(level) < Bd_SKill::SkillNum.size() ? Bd_SKill::SkillNum[size_t(level)] : 0;
+}
+int32_t withBonus(const std::string& key, int64_t bonus) {
+    return toInt(double(int64_t(vantor::storedInt(key)) + bonus));
+}
+
+constexpr uint32_t kGrey = 0x999999, kGreen = 0x00FF00, kRed = 0xFF0000, kWhite = 0xFFFFFF, kOrange = 0xFF9933,
+                   kLightBlue = 0x00CCFF, kCyan = 0x00FFFF;
+constexpr uint32_t kMonthCardColours[] = {0x00FFFF, 0x33CCFF, 0x99FF00, 0xFF6633, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+
+// Calls into panels that arrive later; each takes effect when its screen lands.
+// The quest panel lands with its screen: it builds itself on GameZYUiAs::renwu.
+void questPanel() {}
+// The activities panel lands with its screen: it builds itself on GameZYUiAs::huodong.
+void activitiesPanel() {}
+// The activities panel's month-card page becomes the selected page (its builder and RewardMax = 1).
+void monthCardPage() {}
+// The secret-realm entry label on the native layer, whatever the board did with it.
+void secretRealmLabel(bool shown) {
+    if (tefaUi::spr && tefaUi::spr->game_mj) tefaUi::spr->game_mj->visible = shown;
+}
+// Closing an arena panel that is not open does nothing.
+void closeArena() { GameUiList("GamePMUi", false); }
+}  // namespace
+
+// ---------------------------------------------------------------- build
+
+std::shared_ptr<GameZYUiAs> GameZYUiAs::create() {
+    std::shared_ptr<GameZYUiAs> self(new GameZYUiAs);
+    spr = self;
+    self->build();
+    return self;
+}
+
+void GameZYUiAs::build() {
+    const int32_t r = vantor::percentRoll();
+    BossName = r <= 3 ? "狂躁石墩 " : r <= 6 ? "凶悍铁牛 " : "";
+    StateName = 4;
+
+    Checkpoint3Bj = true;
+    GameType::GameTypeOn(1);
+    speedEvent = 0;
+    TimerNum = 0.1;
+
+    if (maxjdt) maxjdtW = maxjdt->width();
+    if (expt) exptW = expt->width();
+    if (itemt) itemtW = itemt->width();
+    barWidth(expt, exptW, 0, 1);
+    barWidth(itemt, itemtW, 0, 1);
+    put(id2, L::当前版本号);
+
+    const auto& tree = GameZYUi_Spr::spr_GameZYUi;
+    std::weak_ptr<GameZYUiAs> weak = weak_from_this();
+    if (tree) {
+        tree->addEnterFrame([weak] {
+            if (auto self = weak.lock()) self->GameZYEvent();
+        });
+        tree->addTouchHandler([weak](plat::TouchEvent& e) {
+            if (auto self = weak.lock()) self->onTouch(e);
+        });
+    }
+    renwu = childNamed<plat::Sprite>("renwu");
+    huodong = childNamed<plat::Sprite>("huodong");
+
+    show(buff[5], false);
+    show(bfn[5], false);
+    put(buff[4], "经济");
+
+    if (xx) xxXY = toInt(xx->x);
+    if (it[6]) it6XY = toInt(it[6]->x);
+    collapseShopRow();
+
+    questPanel();
+    cycleMonthCardColour(0);
+    activitiesPanel();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void GameZYUiAs::GameZYEvent() {
+    reloadMirrors();
+    writeTexts();
+    L::经验获得公式 = toInt(double(L::双倍经验 + L::等级记录) * (1 + boosts::exp() / 10.0));
+    writeProgressText();
+    if (speedEvent == 0) L::进度百分比记录 += TimerNum;
+    if (L::进度百分比记录 >= 100) {
+        L::进度百分比记录 = 0;
+        if (Checkpoint == 2 && !GameType::MonsterType.empty()) settleFight();
+        if (at(L::道具记录, 0) == at(L::道具记录, 1) && Checkpoint3Bj) {
+            Checkpoint = 3;
+            Checkpoint3Bj = false;
+        }
+        GameType::GameTypeOn(Checkpoint);
+    }
+    drawBars();
+    RoleSpeed();
+    writeBagLines();
+    writeEquipmentRows();
+    showSidePanel();
+}
+
+void GameZYUiAs::reloadMirrors() {
+    using vantor::stored;
+    using vantor::storedInt;
+    using vantor::storedText;
+    const Keys& k = keys();
+    L::被动技能记录 = stored(k.被动技能);
+    L::技能点记录 = storedInt(k.技能点);
+    L::银币记录 = vantor::storedReal(k.银币);
+    L::元宝记录 = storedInt(k.元宝);
+    L::姓名记录 = storedText(k.姓名);
+    L::正室记录 = storedText(k.正室);
+    L::结交记录 = storedText(k.结交);
+    L::门派记录 = storedText(k.门派);
+    L::绝学记录 = storedText(k.绝学);
+    L::仇敌记录 = storedText(k.仇敌);
+    L::等级记录 = storedInt(k.等级);
+    L::修为记录 = storedInt(k.修为);
+    const int64_t all = skillBonus(5);
+    L::气血记录 = withBonus(k.气血, 100 * skillBonus(0) + 100 * all);
+    L::真气记录 = withBonus(k.真气, 100 * skillBonus(1) + 100 * all);
+    L::外功记录 = withBonus(k.外功, skillBonus(2) + all);
+    L::内功记录 = withBonus(k.内功, skillBonus(3) + all);
+    L::轻功记录 = withBonus(k.轻功, skillBonus(4) + all);
+    L::善恶记录 = storedInt(k.善恶);
+    L::关卡记录 = storedInt(k.关卡);
+    L::活动月卡 = stored(k.月卡);
+    L::任务地图进度记录 = stored(k.地图进度);
+    L::装备等级记录 = stored(k.装备等级);
+    L::游戏道具记录 = stored(k.游戏道具);
+    L::经验记录 = stored(k.经验);
+    L::道具记录 = stored(k.道具);
+    L::未鉴定记录 = stored(k.未鉴定);
+    L::VIP记录 = storedInt(k.VIP);
+    L::续命露 = 1000 * L::等级记录;
+}
+
+void GameZYUiAs::writeTexts() {
+    const std::string* names[] = {nullptr, &L::姓名记录, &L::正室记录, &L::结交记录,
+                                  &L::门派记录, &L::绝学记录, &L::仇敌记录};
+    for (size_t i = 1; i < name.size(); ++i) put(name[i], *names[i]);
+    put(vip, "VIP: " + numText(L::VIP记录));
+    const int32_t nums[] = {0, L::等级记录, L::修为记录, L::气血记录, L::真气记录,
+                            L::外功记录, L::内功记录, L::轻功记录, L::善恶记录};
+    for (size_t i = 1; i < num.size(); ++i) put(num[i], numText(nums[i]));
+
+    const int32_t unidentified = at(L::未鉴定记录, 0);
+    put(zbw, "(" + numText(unidentified) + "/" + numText(at(L::未鉴定记录, 1)) + ") ");
+    paint(zb, unidentified <= 0 ? kGrey : kGreen);
+    paint(zbw, unidentified <= 0 ? kGrey : kGreen);
+    put(gold, numText(L::元宝记录));
+    put(ingot, vantor::realText(L::银币记录));
+    put(sj1, plotTitle);
+    put(sj2, plot);
+
+    const double levels[] = {0, boosts::speed(), double(boosts::drop()), double(boosts::exp()),
+                             double(boosts::economy()), double(boosts::shopping())};
+    for (size_t i = 1; i < bfn.size(); ++i) put(bfn[i], vantor::realText(boosts::percent(levels[i])) + "%");
+    put(dzzbw, numText(at(L::游戏道具记录, 0)));
+
+    const int32_t e = at(L::经验记录, 0), cap = at(L::经验记录, 1);
+    put(exp, "剩余经验: " + numText(cap - e));
+    paint(exp, kCyan);
+    put(item, numText(at(L::道具记录, 0)) + "/" + numText(at(L::道具记录, 1)));
+}
+
+void GameZYUiAs::writeProgressText() { put(maxjdb, numText(toInt(L::进度百分比记录)) + "%"); }
+
+void GameZYUiAs::settleFight() {
+    ledger().add_item(1);
+    const int32_t e = vantor::randomInt(1, 300), g = vantor::randomInt(1, 1000), s = vantor::randomInt(1, 1000);
+    const int32_t D = boosts::drop();
+    if (e <= 10 * D) {
+        EquipmenEvent(false);
+        ledger().add_Equipment_itemWP(1, 1);
+        plat::setTimeout(300, [] { tip(80, "获得一颗草", 2); });
+    } else if (g <= D) {
+        ledger().add_gold(1);
+        tip(80, "您从尸体中发现了1元宝", 7);
+    } else if (s <= 10 * D) {
+        ledger().add_stoneEquipmen(1, 0);
+        tip(80, "您从破烂的装备中发现了1颗升级石", 5);
+    }
+}
+
+void GameZYUiAs::drawBars() {
+    barWidth(maxjdt, maxjdtW, L::进度百分比记录, 100);
+    barWidth(expt, exptW, at(L::经验记录, 0), at(L::经验记录, 1));
+    barWidth(itemt, itemtW, at(L::道具记录, 0), at(L::道具记录, 1));
+}
+
+void GameZYUiAs::RoleSpeed() {
+    TimerNum = 1 * (1 + (L::道具速度加速 + L::附加值速度加速 + L::系统加速) / 10);
+    const double T = L::总属性记录;
+    auto colour = [](double v, double base) { return v >= base / 2 ? kOrange : v >= base / 5 ? kLightBlue : kWhite; };
+    paint(num[3], colour(L::气血记录, 100 * T));
+    paint(num[4], colour(L::真气记录, 100 * T));
+    paint(num[5], colour(L::外功记录, T));
+    paint(num[6], colour(L::内功记录, T));
+    paint(num[7], colour(L::轻功记录, T));
+}
+
+void GameZYUiAs::writeBagLines() {
+    const int32_t c = at(L::道具记录, 0);
+    for (int32_t i = 1; i <= 6; ++i) show(its[size_t(i)], i <= c);
+    show(its[7], c >= 7);
+    if (c >= 1 && c <= 6) put(its[size_t(c)], GameZYList::item + "X" + "1");
+    for (size_t i = 1; i < itw.size(); ++i) show(itw[i], false);
+}
+
+void GameZYUiAs::writeEquipmentRows() {
+    L::附加值离线设置 = L::附加值参数离线设置 * L::等级记录;
+    for (int32_t k = 1; k <= 8; ++k) Add_RoleNum::slotMirror(k) = vantor::stored(Add_RoleNum::slotKey(k));
+    for (size_t k = 1; k <= 8; ++k) {
+        const json& slot = Add_RoleNum::slotMirror(int32_t(k));
+        const int32_t u = at(L::装备等级记录, k), c = at(slot, 6);
+        const double tenth = c / 10.0;
+        const long q = std::lround(10 * (tenth - std::trunc(tenth)));
+        const bool worn = q >= 1 && q <= 9;
+        show(dj[k], worn);
+        show(djn[k], worn);
+        if (!worn) continue;
+        const auto& tier = Add_RoleNum::qualityTier(int32_t(q));
+        const std::string slotName = slot.is_array() && !slot.empty() ? vantor::toText(slot[0]) : std::string();
+        put(dj[k], std::string(tier.name) + " " + slotName + " + " + numText(u));
+        put(djn[k], numText(c + u));
+        paint(dj[k], tier.colour);
+        paint(djn[k], tier.colour);
+    }
+}
+
+void GameZYUiAs::showSidePanel() {
+    if (StateName == 4) {
+        show(renwu, true);
+        show(huodong, false);
+    } else if (StateName == 11) {
+        show(renwu, false);
+        show(huodong, true);
+    }
+}
+
+// ---------------------------------------------------------------- controls
+
+void GameZYUiAs::onTouch(plat::TouchEvent& e) {
+    if (!e.began()) return;
+    // The order in which the controls are looked at; the first one touched acts.
+    const plat::DisplayObject* order[] = {it[2].get(),   it[3].get(),   it[4].get(),   it[5].get(),   zb.get(),
+                                          mcan[1].get(), mcan[2].get(), mcan[3].get(), mcan[4].get(), mcan[5].get(),
+                                          mcan[6].get(), it[6].get(),   xx.get(),      dzzb.get(),    buff[1].get(),
+                                          buff[2].get(), buff[3].get(), buff[4].get(), dzdz.get()};
+    size_t hit = 0;
+    while (hit < std::size(order) && !(order[hit] && e.beganOn(order[hit]))) ++hit;
+    switch (hit) {
+        case 0:
+            if (ledger().add_itemMax(1, 10)) scriptTip(80, 10002, 1);
+            else scriptTip(80, 101, 4);
+            break;
+        case 1:
+            if (ledger().add_RoleNullMaxEquipmen(1, 10)) scriptTip(80, 10003, 1);
+            else scriptTip(80, 101, 4);
+            break;
+        case 2: scriptTip(80, 10004, 4); break;
+        case 3: reroll(80); break;
+        case 4: identify(); break;
+        case 5:
+            secretRealmLabel(false);
+            StateName = 11;
+            monthCardPage();
+            closeArena();
+            break;
+        case 6:
+            secretRealmLabel(false);
+            GameUiList("GamePMUi");
+            break;
+        case 7:
+            secretRealmLabel(false);
+            GameUiList("GameBBUi");
+            closeArena();
+            break;
+        case 8:
+            secretRealmLabel(true);
+            StateName = 4;
+            closeArena();
+            break;
+        case 9:
+            reroll(20);
+            closeArena();
+            break;
+        case 10:
+            secretRealmLabel(false);
+            GameUiList("GameNGUi");
+            closeArena();
+            break;
+        case 11:
+            StateName = 11;
+            monthCardPage();
+            break;
+        case 12: toggleShopRow(); break;
+        case 13: GameUiList("GameDZUi"); break;
+        case 14:
+        case 15:
+        case 16:
+        case 17: offerBoost(int(hit) - 13); break;
+        case 18: GameUiList("GameBBUi"); break;
+        default: break;
+    }
+}
+
+void GameZYUiAs::reroll(double height) {
+    if (ledger().add_RoleQuality(1)) scriptTip(height, 10005, 1);
+    else scriptTip(height, 101, 4);
+}
+
+void GameZYUiAs::identify() {
+    if (at(L::未鉴定记录, 0) <= 0) {
+        tip(80, "您当前没有未鉴定装备", 4);
+        return;
+    }
+    ledger().add_RoleNullEquipmen(1, false);
+    const int32_t a = vantor::percentRoll(), r = vantor::percentRoll(), n = vantor::randomInt(1, 3);
+    if (r <= 5 * boosts::drop()) {
+        ledger().add_gold(n);
+        tip(70, "在鉴定的时候，从装备中招到" + numText(n) + "元宝", 1);
+    } else if (a >= 80) {
+        ledger().add_Equipment_itemWP(8, 1);
+        tip(70, "在鉴定的时候，获得了1张首领卷", 1);
+    }
+    EquipmenEvent(true);
+}
+
+void GameZYUiAs::offerBoost(int mark) {
+    struct Offer {
+        const char *title, *first, *second, *label;
+    };
+    static const Offer offers[] = {
+        {"在线挂机加速", "支付5元宝，可以增加10%的加速效果，这个效果直到你退出游戏后取消。", "请确认是否要加速!",
+         "当前加速： "},
+        {"在线掉落增加", "支付5元宝，可以增加10%的掉落效果，这个效果直到你退出游戏后取消。", "请确认是否要加速!",
+         "当前掉落： "},
+        {"在线经验增加", "支付5元宝，可以增加10%的经验加成，这个效果直到你退出游戏后取消。", "请确认是否要增加效果!",
+         "当前经验： "},
+        {"在线经济增加", "支付5元宝，可以增加10%的银币和购买未鉴定的装备数量，这个效果直到你退出游戏后取消。",
+         "请确认是否要增加效果!", "当前掉落： "},
+    };
+    if (mark < 1 || mark > 4) return;
+    const Offer& o = offers[mark - 1];
+    const double level = mark == 1 ? boosts::speed()
+                         : mark == 2 ? boosts::drop()
+                         : mark == 3 ? boosts::exp()
+                                     : boosts::economy();
+    L::公告标题 = o.title;
+    L::公告标记 = mark;
+    L::公告模式 = 1;
+    L::公告内容 = std::string("    ") + o.first + "\n    " + o.second + "\n\n当前元宝： " + numText(L::元宝记录) +
+                  "\n使用剩余： " + numText(L::元宝记录 - 5) + "\n" + o.label +
+                  vantor::realText(boosts::percent(level)) + "%";
+    GameUiList("GameGGUi");
+}
+
+void GameZYUiAs::collapseShopRow() {
+    for (size_t i = 2; i <= 5; ++i) show(it[i], false);
+    if (it[6] && it[2]) it[6]->x = it[2]->x - 25;
+    if (xx && it[6]) xx->x = it[6]->x - 30;
+    put(xx, "开启");
+    paint(xx, kGreen);
+}
+
+void GameZYUiAs::toggleShopRow() {
+    if (!xx) return;
+    if (xx->x == xxXY) {
+        collapseShopRow();
+        tip(80, "商城关闭", 4);
+        return;
+    }
+    for (size_t i = 2; i <= 5; ++i) show(it[i], true);
+    show(xx, true);
+    xx->x = xxXY;
+    if (it[6]) it[6]->x = it6XY;
+    put(xx, "关闭");
+    paint(xx, kRed);
+    tip(80, "商城开启", 2);
+}
+
+void GameZYUiAs::cycleMonthCardColour(size_t step) {
+    paint(it[6], kMonthCardColours[step % std::size(kMonthCardColours)]);
+    std::weak_ptr<GameZYUiAs> weak = weak_from_this();
+    plat::setTimeout(300, [weak, step] {
+        if (auto self = weak.lock()) self->cycleMonthCardColour(step + 1);
+    });
+}
