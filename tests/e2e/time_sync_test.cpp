@@ -64,7 +64,7 @@ TEST_F(TimeSyncTest, FirstSyncStoresTimeAndStampWithoutReset) {
 TEST_F(TimeSyncTest, ThirtyMinutesAwayGrantTheOfflineReward) {
     Pelmor_SaveALoad::set("Vantor_时间记录", "1767223800");  // 30 minutes before the server's now
     Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
-    ListConstant::附加值离线设置 = 100;
+    Pelmor_SaveALoad::set("Vantor_等级记录", 1);  // 100 experience a minute at level 1
     startNewGame();
     EXPECT_TRUE(saw("获得：3000 的经验奖励"));
     EXPECT_EQ(stored("时间记录"), json("1767225600"));
