@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "hero/Bd_SKill.h"
+#include "hero/GameBBUi.h"
 #include "platform/display/Display.h"
 #include "platform/time/Engine.h"
 #include "shell/GameUiList.h"
@@ -518,6 +519,24 @@ void Add_RoleNum::add_Equipment_BB(Num EquipmenSuiJi) {
     } else {
         bagLog("合成失败，材料消失\n");
     }
+}
+
+bool Add_RoleNum::add_Equipment_WZ(Num EquipmenNum, bool /*demoBoo*/, Num demoNum) {
+    reload(ListConstant::游戏物品记录, K游戏物品);
+    if (EquipmenNum != 9 || !recipe(EquipmenNum)) return false;
+    // 野草, 山草, 水草 and 仙草 are materials 1 to 4.
+    static const char* const fields[4] = {"item1", "item2", "item3", "item4"};
+    for (size_t j = 0; j < 4; ++j)
+        if (at(ListConstant::游戏材料记录, 1 + j) < recipeValue(EquipmenNum, fields[j])) return false;
+    for (size_t j = 0; j < 4; ++j)
+        add_Equipment_itemWP(int32_t(1 + j), cut(recipeValue(EquipmenNum, fields[j])), false);
+
+    const std::string name = openBB && openBB->it1 ? openBB->it1->text() : std::string();
+    const std::string made = "成功制造 +" + std::to_string(demoNum.v) + name;
+    tip(70, made, 1);
+    bagLog(made + " \n");
+    adjust(K游戏物品, ListConstant::游戏物品记录, 9, 1, demoNum, true);
+    return true;
 }
 
 void Add_RoleNum::bagLog(const std::string& line) {

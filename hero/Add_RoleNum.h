@@ -74,6 +74,8 @@ public:
     void add_Equipment_HD();
     void add_Equipment_Boss(const std::string& BossName);
     void add_Equipment_BB(Num EquipmenSuiJi);
+    // Revival dews from recipe EquipmenNum (only 9 makes any); true when made.
+    bool add_Equipment_WZ(Num EquipmenNum, bool demoBoo = true, Num demoNum = 1);
     void add_Equipment_pvp(const std::string& NamePvp, bool goodNum = true);
     // Attribute reroll for goldJ 元宝: 100 base points and every worn code split anew.
     bool add_RoleQuality(Num goldJ);

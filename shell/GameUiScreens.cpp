@@ -1,10 +1,12 @@
 // The routed screens: one line per screen whose holder exists (see GameUiList.h).
 #include "shell/GameUiList.h"
 
+#include "hero/GameBBUi.h"
 #include "hero/GameNGUi.h"
 #include "hero/GameZYUi.h"
 
 void GameUiList::registerScreens() {
+    registerScreen("GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi));
     registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr_GameZYUi));
     registerScreen("GameNGUi", GameUiHolder::route<GameNGUi_Spr>(GameNGUi_Spr::spr_GameNGUi));
 }
