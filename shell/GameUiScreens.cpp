@@ -2,6 +2,7 @@
 #include "shell/GameUiList.h"
 
 #include "hero/GameBBUi.h"
+#include "hero/GameDZUi.h"
 #include "hero/GameNGUi.h"
 #include "hero/GameZYUi.h"
 
@@ -9,4 +10,5 @@ void GameUiList::registerScreens() {
     registerScreen("GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi));
     registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr_GameZYUi));
     registerScreen("GameNGUi", GameUiHolder::route<GameNGUi_Spr>(GameNGUi_Spr::spr_GameNGUi));
+    registerScreen("GameDZUi", GameUiHolder::route<GameDZUi_Spr>(GameDZUi_Spr::spr_GameDZUi));
 }
