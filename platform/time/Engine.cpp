@@ -7,8 +7,10 @@
 namespace plat {
 
 Engine& Engine::get() {
-    static Engine engine;
-    return engine;
+    // Never destroyed: display objects held in other statics may still reach it while
+    // the program exits.
+    static Engine* engine = new Engine;
+    return *engine;
 }
 
 Engine::Engine() : tweens_(std::make_unique<TweenEngine>()) {
