@@ -3,10 +3,12 @@
 
 #include "hero/GameBBUi.h"
 #include "hero/GameDZUi.h"
+#include "hero/GameGGUi.h"
 #include "hero/GameNGUi.h"
 #include "hero/GameZYUi.h"
 
 void GameUiList::registerScreens() {
+    registerScreen("GameGGUi", GameGGUi_Spr::route());
     registerScreen("GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi));
     registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr_GameZYUi));
     registerScreen("GameNGUi", GameUiHolder::route<GameNGUi_Spr>(GameNGUi_Spr::spr_GameNGUi));
