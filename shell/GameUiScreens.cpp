@@ -2,12 +2,14 @@
 #include "shell/GameUiList.h"
 
 #include "hero/GameBBUi.h"
+#include "hero/GameCJUi.h"
 #include "hero/GameDZUi.h"
 #include "hero/GameGGUi.h"
 #include "hero/GameNGUi.h"
 #include "hero/GameZYUi.h"
 
 void GameUiList::registerScreens() {
+    registerScreen("GameCJUi", GameUiHolder::route<GameCJUi_Spr>(GameCJUi_Spr::spr_GameCJUi));
     registerScreen("GameGGUi", GameGGUi_Spr::route());
     registerScreen("GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi));
     registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr_GameZYUi));

@@ -1,0 +1,223 @@
+#include "hero/GameCJUi.h"
+
+#include <iterator>
+
+#include "hero/Add_RoleNum.h"
+#include "platform/time/Engine.h"
+#include "shell/GameUiList.h"
+#include "shell/ListConstant.h"
+#include "shell/McConstant.h"
+#include "shell/Pelmor_GameTips.h"
+#include "shell/Pelmor_Json.h"
+#include "shell/Pelmor_SaveALoad.h"
+#include "shell/Pelmor_Tween.h"
+#include "shell/Random.h"
+#include "shell/StoreMirror.h"
+
+using L = ListConstant;
+
+namespace {
+
+constexpr uint32_t kNameColour = 0x00FFFF;
+const char* const kQuestionnaire = "assets/data/rolescript/role.json";
+
+void show(const plat::DisplayPtr& o, bool on) {
+    if (o) o->visible = on;
+}
+void put(const GameCJUi::Text& t, const std::string& s) {
+    if (t) t->setText(s);
+}
+// Every toast of this screen sits where most of the game's do.
+void tip(int id, int colour) {
+    const auto& texts = TipsScript::Tips_Script();
+    if (auto it = texts.find(id); it != texts.end()) Pelmor_GameTips(80, it->second, {colour});
+}
+
+std::string nameAt(const std::shared_ptr<Pelmor_Json>& list, int32_t i) {
+    return list && i >= 0 ? list->field(size_t(i), "name") : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- holder
+
+GameCJUi_Spr::GameCJUi_Spr(bool Off_On) {
+    if (Off_On) GameCJUi_On();
+    else GameCJUi_Off();
+}
+
+void GameCJUi_Spr::GameCJUi_On() {
+    timu = 0;
+    spr_GameCJUi = GameUiHolder::open("spr_GameCJUi");
+    id1 = GameUiHolder::child<plat::Sprite>(spr_GameCJUi, "id1");
+    GameCJUiAs::create();
+    Pelmor_Tween::tweenPopupOn(spr_GameCJUi, id1);
+}
+
+void GameCJUi_Spr::GameCJUi_Off() { GameUiHolder::close(spr_GameCJUi); }
+
+// ---------------------------------------------------------------- view
+
+GameCJUi::GameCJUi() {
+    const plat::DisplayPtr box = GameCJUi_Spr::id1;
+    id3 = GameUiHolder::child<plat::TextField>(box, "id3");
+    for (size_t k = 1; k < xzs.size(); ++k) {
+        const std::string n = std::to_string(k);
+        xzs[k] = GameUiHolder::child(box, "xz" + n);
+        xzw[k] = GameUiHolder::child<plat::TextField>(box, "xzw" + n);
+    }
+    id1 = GameUiHolder::child(box, "id1");
+    xz = GameUiHolder::child<plat::Button>(box, "xz");
+}
+
+// ---------------------------------------------------------------- logic
+
+std::shared_ptr<GameCJUiAs> GameCJUiAs::create() {
+    std::shared_ptr<GameCJUiAs> self(new GameCJUiAs);
+    self->build();
+    return self;
+}
+
+void GameCJUiAs::build() {
+    nameSj = 0;
+    RoleIDNum.set_InputOne(prompt, McConstant::maxStagea, 0.36, 0.416, 1, 5, 0);
+    RoleIDNum.stageText->setColor(kNameColour);
+
+    show(id1, false);
+    show(xz, false);
+    for (size_t k = 1; k < xzs.size(); ++k) {
+        show(xzs[k], false);
+        show(xzw[k], false);
+    }
+    put(id3, "");
+
+    // The first question waits for both the file and 100 ms, whichever comes last.
+    std::weak_ptr<GameCJUiAs> weak = weak_from_this();
+    roleJson_ = std::make_shared<Pelmor_Json>();
+    roleJson_->onComplete = [weak](Pelmor_Json&) {
+        if (auto self = weak.lock()) {
+            self->roleLoaded_ = true;
+            self->firstQuestion();
+        }
+    };
+    roleJson_->setOne(kQuestionnaire);
+    plat::setTimeout(100, [weak] {
+        if (auto self = weak.lock()) {
+            self->roleDue_ = true;
+            self->firstQuestion();
+        }
+    });
+
+    if (const auto& root = GameCJUi_Spr::spr_GameCJUi)
+        root->addTouchHandler([self = shared_from_this()](plat::TouchEvent& e) { self->onTouch(e); });
+}
+
+void GameCJUiAs::firstQuestion() {
+    if (!roleLoaded_ || !roleDue_ || jsonRoleArray) return;
+    jsonRoleArray = roleJson_;
+    // Without a questionnaire there is nothing to answer: straight to the name.
+    if (questions() == 0) return nameStage();
+    roleList(GameCJUi_Spr::timu);
+}
+
+int32_t GameCJUiAs::questions() const { return jsonRoleArray ? int32_t(jsonRoleArray->records()) : 0; }
+
+void GameCJUiAs::roleList(int32_t Id) {
+    if (!jsonRoleArray || Id < 0) return;
+    const size_t q = size_t(Id);
+    put(id3, jsonRoleArray->field(q, "Title"));
+    put(xzw[1], jsonRoleArray->field(q, "Content1"));
+    put(xzw[2], jsonRoleArray->field(q, "Content2"));
+    show(xzs[1], true);
+    show(xzs[2], true);
+    for (size_t k = 1; k < xzw.size(); ++k) show(xzw[k], true);
+    for (size_t k = 3; k < xzs.size(); ++k) {
+        const std::string content = jsonRoleArray->field(q, ("Content" + std::to_string(k)).c_str());
+        const bool absent = content == "0";
+        put(xzw[k], absent ? "" : content);
+        show(xzs[k], !absent);
+    }
+}
+
+void GameCJUiAs::onTouch(plat::TouchEvent& e) {
+    auto keep = shared_from_this();  // a confirm closes the tree this handler belongs to
+    for (size_t k = 1; k < xzs.size(); ++k)
+        if (e.beganOn(xzs[k])) return roleGo();
+    if (e.beganOn(id1)) return randomName();
+    if (e.beganOn(xz)) return roleGo();
+}
+
+std::string GameCJUiAs::roleName(int32_t family, int32_t given) {
+    return nameAt(L::角色姓信息, family) + nameAt(L::角色名信息, given);
+}
+
+std::string GameCJUiAs::drawName() {
+    nameASJ = vantor::randomInt(0, 1023);
+    nameBSJ = vantor::randomInt(0, 2440);
+    return roleName(nameASJ, nameBSJ);
+}
+
+void GameCJUiAs::randomName() {
+    RoleIDNum.stageText->setText(drawName());
+    RoleIDNum.stageText->setColor(kNameColour);
+}
+
+void GameCJUiAs::roleGo() {
+    int32_t& timu = GameCJUi_Spr::timu;
+    timu += 1;
+    if (timu == questions()) return nameStage();
+    if (timu >= nameStageStart) return confirm();
+    roleList(timu);
+    tip(20001, 1);
+}
+
+void GameCJUiAs::nameStage() {
+    const std::string name = drawName();
+    GameCJUi_Spr::timu = nameStageStart;
+    for (size_t k = 1; k < xzs.size(); ++k) {
+        show(xzs[k], false);
+        show(xzw[k], false);
+    }
+    put(id3, "    大侠请问高姓大名？");
+    if (id3) id3->y += 10;
+    show(id1, true);
+    plat::Engine::get().topStage().addChild(RoleIDNum.stageText);
+    show(xz, true);
+    RoleIDNum.stageText->setText(name);
+}
+
+void GameCJUiAs::confirm() {
+    const std::string name = RoleIDNum.stageText->text();
+    if (name.empty() || name == prompt) {
+        if (nameSj == 1) {
+            put(id3, "    大侠您输入的名字有误，在输入一次哦！");
+            nameSj = 0;
+        } else {
+            put(id3, "   可能您输入的名字不对，核对下再次输入！");
+            nameSj = 1;
+        }
+        return tip(102, 4);
+    }
+    GameUiUp("GameZYUi", "GameCJUi");
+    Data_RoleName(1, name);
+    RoleIDNum.stageText->removeFromParent();
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    Add_RoleNum::getRoleNum->add_RoleQuality(0);
+    tip(20002, 2);
+}
+
+// ---------------------------------------------------------------- name records
+
+Data_RoleName::Data_RoleName(int32_t id, const std::string& NameStr) {
+    struct Record {
+        const char* key;
+        std::string* mirror;
+    };
+    static const Record records[] = {
+        {"Vantor_姓名记录", &L::姓名记录}, {"Vantor_正室记录", &L::正室记录}, {"Vantor_结交记录", &L::结交记录},
+        {"Vantor_门派记录", &L::门派记录}, {"Vantor_绝学记录", &L::绝学记录}, {"Vantor_仇敌记录", &L::仇敌记录}};
+    if (id < 1 || id > int32_t(std::size(records))) return;
+    const Record& r = records[id - 1];
+    Pelmor_SaveALoad::set(r.key, NameStr);
+    *r.mirror = vantor::storedText(r.key);
+}
