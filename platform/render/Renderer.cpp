@@ -23,6 +23,24 @@ namespace plat {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// SDL_ttf's wrapping drops the blanks that open a line; no-break spaces survive, so
+// an indented paragraph keeps its indent.
+std::string keepIndents(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    bool lineStart = true;
+    for (char c : text) {
+        if (lineStart && c == ' ') {
+            out += "\xC2\xA0";
+            continue;
+        }
+        lineStart = c == '\n';
+        out += c;
+    }
+    return out;
+}
+
 // Texts, fonts and their textures not drawn for this many frames are dropped.
 constexpr uint64_t kForgetTextAfter = 120;
 constexpr uint64_t kForgetFontAfter = 600;
@@ -509,6 +527,7 @@ void Renderer::Impl::drawText(const DisplayObject& owner, const Xform& t, const 
         TextKey key{text, px, s.color, s.bold, wrap, align};
         // One line only: line breaks become spaces, as a single-line field shows them.
         if (!s.multiline) std::replace_if(key.text.begin(), key.text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        else key.text = keepIndents(key.text);
         auto& slot = texts[key];
         if (!slot) slot = rasterise(key);
         memo = TextMemo{owner.weak_from_this(), owner.revision(), px, s.color, s.bold, wrap, align, slot, 0};
