@@ -1,0 +1,35 @@
+#pragma once
+// The activities' stored records, read with the game's number rules. Shared by the
+// panel, its page builders and the daily reset.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/Convert.h"
+#include "shell/StoreMirror.h"
+
+namespace huodong {
+
+inline const std::string K月卡 = "Vantor_活动月卡";          // [card active, claim open today, claims left]
+inline const std::string K签到 = "Vantor_每日活动签到";      // [open today, number of the next sign-in]
+inline const std::string K祝福 = "Vantor_每日活动祝福";      // cost pairs [a, b]: the next use costs (a + b) × 2
+inline const std::string K摇钱树 = "Vantor_每日活动摇钱树";
+inline const std::string K古矿洞 = "Vantor_每日活动古矿洞";
+inline const std::string K应战 = "Vantor_每日活动应战";      // today's duel still offered
+
+// A flag as stored: a Boolean, or a number other than 0.
+inline bool truth(const nlohmann::json& v) { return v.is_boolean() ? v.get<bool>() : vantor::toInt(v) != 0; }
+inline const nlohmann::json& element(const nlohmann::json& a, size_t i) {
+    static const nlohmann::json none;
+    return a.is_array() && i < a.size() ? a[i] : none;
+}
+inline bool flag(const nlohmann::json& a, size_t i) { return truth(element(a, i)); }
+inline int32_t num(const nlohmann::json& a, size_t i) { return vantor::toInt(element(a, i)); }
+// The cost of the next use of a paid page.
+inline int32_t cost(const std::string& key) {
+    const nlohmann::json pair = vantor::stored(key);
+    return vantor::toInt((double(num(pair, 0)) + num(pair, 1)) * 2);
+}
+
+}  // namespace huodong
