@@ -1,5 +1,6 @@
 #include "shell/Vantor.h"
 
+#include "adventure/mj_zy.h"
 #include "platform/assets/Textures.h"
 #include "platform/native/NativeKit.h"
 #include "platform/time/Engine.h"
@@ -120,5 +121,6 @@ void Game::onProgress(double p) {
 
 void Game::GameOn() {
     firstBlood = FirstBlood::create();
+    mj_zy::install();
     tefaUi::create();
 }

@@ -184,9 +184,61 @@ def vscroll(w=10, h=64):
     return c
 
 
+def zhuangbei(w=560, h=320):
+    """The secret-realm panel: lacquer board, title band, a sunken track and a stats well."""
+    c = an_beijin(w, h)
+    well = rounded_rect(22, 196, w - 44, 104, 8)
+    c.paint(fill(well), (12, 9, 7), alpha=0.55)
+    c.paint(ring(well, 1.2), GOLD_DARK)
+    lane = rounded_rect(16, 88, w - 32, 96, 8)
+    c.paint(fill(lane), (12, 9, 7), alpha=0.35)
+    return c
+
+
+def jiantou(w=456, h=24):
+    """The runner's track: a gold line ending in an arrow head."""
+    c = Canvas(w, h)
+    mid = h / 2
+    c.paint(fill(rounded_rect(2, mid - 3, w - 20, 6, 3)), vertical(GOLD_PALE, GOLD_DARK, mid - 3, mid + 3))
+    upper, lower = segment(w - 22, 2, w - 3, mid, 2.6), segment(w - 22, h - 2, w - 3, mid, 2.6)
+    head = lambda px, py: min(upper(px, py), lower(px, py))
+    c.paint(fill(head), GOLD)
+    for k in range(1, 8):
+        x = k * (w - 20) / 8
+        c.paint(fill(diamond(x, mid, 4)), GOLD_DARK, box=(x - 6, mid - 6, x + 6, mid + 6))
+    return c
+
+
+def man(w=56, h=80):
+    """A running swordsman in silhouette: head, leaning body, stride, a blade on the back."""
+    c = Canvas(w, h)
+    robe = (226, 214, 186)
+    c.paint(fill(segment(16, 14, 44, 4, 2)), GOLD, box=(10, 0, 50, 20))          # blade
+    c.paint(fill(circle(34, 13, 8)), robe, box=(24, 3, 44, 23))                  # head
+    c.paint(fill(segment(32, 24, 24, 50, 7)), CINNABAR, box=(14, 16, 42, 60))    # body
+    c.paint(fill(segment(30, 30, 46, 40, 3)), robe, box=(24, 24, 52, 46))        # front arm
+    c.paint(fill(segment(28, 30, 12, 38, 3)), robe, box=(6, 24, 34, 44))         # back arm
+    c.paint(fill(segment(24, 50, 40, 62, 3.5)), robe, box=(18, 44, 46, 68))      # front thigh
+    c.paint(fill(segment(40, 62, 48, 76, 3.2)), robe, box=(34, 56, 54, 80))      # front shin
+    c.paint(fill(segment(24, 50, 14, 64, 3.5)), robe, box=(8, 44, 30, 70))       # back thigh
+    c.paint(fill(segment(14, 64, 4, 70, 3.2)), robe, box=(0, 58, 20, 76))        # back shin
+    return c
+
+
+def kaishi(w=150, h=60):
+    """The start control: a gold-rimmed jade plaque; its label is drawn by the layout."""
+    c = Canvas(w, h)
+    shape = rounded_rect(1, 1, w - 2, h - 2, 10)
+    c.paint(fill(shape), vertical((46, 112, 74), (20, 60, 38), 0, h))
+    c.paint(ring(shape, 2.2), GOLD)
+    c.paint(ring(rounded_rect(5, 5, w - 10, h - 10, 7), 1), GOLD_DARK)
+    return c
+
+
 PACKS = {
     "comp": {"blank": blank},
-    "gameUi": {"an_beijin": an_beijin, "an_x": an_x, "an_anniu": an_anniu},
+    "gameUi": {"an_beijin": an_beijin, "an_x": an_x, "an_anniu": an_anniu,
+               "zhuangbei": zhuangbei, "jiantou": jiantou, "man": man, "kaishi": kaishi},
     "GGUi": {"textarea_null": textarea_null, "vscroll": vscroll},
 }
 
