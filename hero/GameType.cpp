@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "adventure/GameRWAs.h"
 #include "hero/Add_RoleNum.h"
 #include "hero/GameZYUi.h"
 #include "platform/Transcript.h"
@@ -42,8 +43,7 @@ int32_t loot(size_t i) { return toInt(ListConstant::道具记录.is_array() && L
                                           ? ListConstant::道具记录[i]
                                           : nlohmann::json()); }
 
-// The daily online quest ticks here once its panel lands.
-void dailyQuestTick() {}
+void dailyQuestTick() { GameRWAs::GameRWrwti(); }
 }  // namespace
 
 void GameType::GameTypeOn(int id) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adventure/GameRWAs.h"
 #include "hero/Add_RoleNum.h"
 #include "hero/Bd_SKill.h"
 #include "hero/GameType.h"
@@ -130,8 +131,8 @@ constexpr uint32_t kGrey = 0x999999, kGreen = 0x00FF00, kRed = 0xFF0000, kWhite 
 constexpr uint32_t kMonthCardColours[] = {0x00FFFF, 0x33CCFF, 0x99FF00, 0xFF6633, 0xFFFF00, 0x00FFFF, 0xFF00FF};
 
 // Calls into panels that arrive later; each takes effect when its screen lands.
-// The quest panel lands with its screen: it builds itself on GameZYUiAs::renwu.
-void questPanel() {}
+// The quest panel builds itself on GameZYUiAs::renwu.
+void questPanel() { GameRWAs::create(); }
 // The activities panel lands with its screen: it builds itself on GameZYUiAs::huodong.
 void activitiesPanel() {}
 // The activities panel's month-card page becomes the selected page (its builder and RewardMax = 1).

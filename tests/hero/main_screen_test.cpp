@@ -291,7 +291,8 @@ TEST_F(MainScreenViewTest, TheClosedEntryOnlySaysSo) {
     mark();
     tap(screen().it[4]);
     EXPECT_EQ(toasts(80, 4, "对不起，该功能未开放"), 1);
-    EXPECT_TRUE(writes().empty());
+    // The quest panel rewrites a level-1 hero's area record every frame, unchanged.
+    for (const std::string& changed : writes()) EXPECT_EQ(changed, "");
 }
 
 TEST_F(MainScreenViewTest, IdentificationWithoutAPieceChangesNothing) {
@@ -300,7 +301,8 @@ TEST_F(MainScreenViewTest, IdentificationWithoutAPieceChangesNothing) {
     mark();
     tap(screen().zb);
     EXPECT_EQ(toasts(80, 4, "您当前没有未鉴定装备"), 1);
-    EXPECT_TRUE(writes().empty());
+    // The quest panel rewrites a level-1 hero's area record every frame, unchanged.
+    for (const std::string& changed : writes()) EXPECT_EQ(changed, "");
 }
 
 struct Identify {
