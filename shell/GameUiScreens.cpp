@@ -1,6 +1,7 @@
 // The routed screens: one line per screen whose holder exists (see GameUiList.h).
 #include "shell/GameUiList.h"
 
+#include "adventure/GameTXUi.h"
 #include "hero/GameBBUi.h"
 #include "hero/GameCJUi.h"
 #include "hero/GameDZUi.h"
@@ -15,4 +16,5 @@ void GameUiList::registerScreens() {
     registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr_GameZYUi));
     registerScreen("GameNGUi", GameUiHolder::route<GameNGUi_Spr>(GameNGUi_Spr::spr_GameNGUi));
     registerScreen("GameDZUi", GameUiHolder::route<GameDZUi_Spr>(GameDZUi_Spr::spr_GameDZUi));
+    registerScreen("GameTXUi", GameUiHolder::route<GameTXUi_Spr>(GameTXUi_Spr::spr_GameTXUi));
 }

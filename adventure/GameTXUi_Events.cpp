@@ -1,0 +1,236 @@
+// What a walk's end brings on the exploration screen: the area's completion, a fight,
+// a treasure or nothing; the enemy; the drop slots and their collection.
+#include <string>
+
+#include "adventure/GameTXUi.h"
+#include "hero/Add_RoleNum.h"
+#include "platform/time/Engine.h"
+#include "shell/Convert.h"
+#include "shell/GameUiList.h"
+#include "shell/ListConstant.h"
+#include "shell/Pelmor_Json.h"
+#include "shell/Pelmor_SaveALoad.h"
+#include "shell/Random.h"
+#include "shell/StoreMirror.h"
+
+using L = ListConstant;
+using vantor::numText;
+using vantor::randomInt;
+using vantor::toInt;
+
+namespace {
+
+constexpr int32_t AreaLength = 10000;
+constexpr double LastStepMs = 1000;
+const std::string K怪物等级 = "Vantor_TX_怪物等级记录";
+
+Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
+
+int32_t areaIndex() {
+    const auto& m = L::任务地图进度记录;
+    return m.is_array() && !m.empty() ? toInt(m[0]) : 0;
+}
+
+// A bound such as 100 × level, cut to 32 bits after the product.
+int32_t times(int64_t k, int32_t v) { return toInt(double(k) * v); }
+
+// Drawn kinds 1..5: the online gift and four materials.
+struct Kind {
+    int32_t material;  // 0 for the gift
+    const char* name;
+};
+constexpr Kind kinds[6] = {{0, ""}, {0, ""}, {5, "矿石"}, {6, "材料"}, {7, "麻"}, {1, "野草"}};
+
+// Slot kinds besides the drawn ones.
+constexpr int32_t KindExp = 11, KindSilver = 12, KindBossScroll = 13;
+
+std::string gain(int32_t n, const std::string& what) { return "您获得了 x " + numText(n) + " " + what; }
+
+}  // namespace
+
+void GameTXUiAs::RandomEvent() {
+    MonsterPK = vantor::percentRoll();
+    if (proList >= AreaLength) {
+        ledger().add_TaskStrip(0, true);
+        GameUiList("GameTXUi", false);
+        tx::tip(70, "完成当前区域探索", 1);
+        return;
+    }
+    if (MonsterPK <= 15) {
+        const bool boss = vantor::percentRoll() <= 50;
+        Npc_TypeList(boss);
+        buzhou = 1;
+        startFight();
+        showMaterials(false);
+        // Out of sight to the right, in the screen's own units.
+        if (npc && root) npc->x = plat::Engine::get().stageWidth() / (root->scaleX > 0 ? root->scaleX : 1);
+        MonsterPKOn = true;
+        tx::put(npcIt, "-掉落道具");
+    } else if (MonsterPK <= 60) {
+        MonsterPKOn = false;
+        monsterOnEvent();
+        showMaterials(true);
+        tx::put(npcIt, "-探险宝物");
+    } else {
+        showMoves(true);
+        for (auto* o : {&xdt, &xdk}) tx::shown(*o, false);
+        tx::shown(xdtn, false);
+        log("这段路上很平坦，什么都没有获得！");
+    }
+}
+
+int32_t GameTXUiAs::Npc_TypeSX(int32_t B) const {
+    const double p = proList;
+    if (p <= 30) return randomInt(B - 2, B);
+    if (p <= 60) return randomInt(B - 2, B + 3);
+    if (p == 100) return B;
+    return randomInt(B, B + 3);
+}
+
+void GameTXUiAs::Npc_TypeList(bool BossOn) {
+    const int32_t i = randomInt(1, 118);
+    const auto& names = L::怪物信息;
+    const std::string name = i >= 0 && size_t(i) < names.size() ? names[size_t(i)] : std::string();
+    static constexpr int32_t bases[11] = {80, 5, 10, 15, 20, 30, 40, 50, 60, 70};
+    const int32_t A = areaIndex();
+    const int32_t B = A >= 1 && A <= 9 ? bases[A] : 80;
+    const int32_t level = BossOn ? B : Npc_TypeSX(B);
+    Pelmor_SaveALoad::set(K怪物等级, level);
+
+    tx::put(bd[1], name);
+    tx::put(bd[2], numText(level));
+    const auto& t = L::BossPK;
+    const char* const fields[9] = {"", "", "", "zs", "hp", "mp", "wg", "ng", "qg"};
+    for (size_t k = 3; k <= 8; ++k)
+        tx::put(bd[k], t && level >= 0 ? t->field(size_t(level), fields[k]) : std::string("0"));
+}
+
+void GameTXUiAs::openDropPanel() {
+    showMoves(false);
+    for (auto* o : {&xdt, &xdk}) tx::shown(*o, false);
+    tx::shown(xdtn, false);
+    tx::shown(an, false);
+    for (size_t k = 1; k <= 6; ++k) tx::shown(npcSlot[k], false);
+    tx::shown(an, true);
+    tx::shown(npcIt, true);
+    if (npc) npc->x = 158;
+}
+
+void GameTXUiAs::drawSlot(int slot, int32_t materialCap, std::array<int32_t, 7>& amount,
+                          std::array<int32_t, 7>& kind) {
+    const auto s = size_t(slot);
+    kind[s] = randomInt(1, 5);
+    if (kind[s] == 1) {
+        amount[s] = randomInt(10, 100);
+        tx::put(npcSlot[s], numText(amount[s]) + "分钟的礼包");
+    } else {
+        amount[s] = randomInt(1, materialCap);
+        tx::put(npcSlot[s], std::string(kinds[kind[s]].name) + " x" + numText(amount[s]));
+    }
+    tx::shown(npcSlot[s], true);
+}
+
+void GameTXUiAs::monsterEvent() {
+    const int32_t level = vantor::storedInt(K怪物等级);
+    const int32_t b10 = tx::agilityBonus(10);
+    const int32_t d = randomInt(1, toInt(2000.0 + b10));
+    log("在 【" + tx::textOf(bd[1]) + "】的背后，出现了一个暗道，您翻过暗道后，前进了" + numText(d) + "米。轻功加成" +
+        numText(b10));
+    setProgress(proList + d >= AreaLength ? AreaLength : proList + d);
+    openDropPanel();
+
+    MonsterSJ = randomInt(2, 6);
+    const int32_t A = areaIndex();
+    for (int k = 1; k <= MonsterSJ; ++k) {
+        const auto s = size_t(k);
+        if (k == 1) {
+            itemAddNum[s] = KindExp;
+            itemMaxNum[s] = randomInt(level, times(100, level));
+            tx::put(npcSlot[s], "Exp： " + numText(itemMaxNum[s]));
+        } else if (k == 2) {
+            itemAddNum[s] = KindSilver;
+            itemMaxNum[s] = randomInt(level, times(10, level));
+            tx::put(npcSlot[s], "银币： " + numText(itemMaxNum[s]));
+        } else if (k == 3) {
+            itemAddNum[s] = KindBossScroll;
+            itemMaxNum[s] = randomInt(1, 5);
+            tx::put(npcSlot[s], "首领卷： " + numText(itemMaxNum[s]));
+        } else {
+            drawSlot(k, times(10, A), itemMaxNum, itemAddNum);
+        }
+        tx::shown(npcSlot[s], true);
+    }
+}
+
+void GameTXUiAs::monsterOnEvent() {
+    openDropPanel();
+    const int32_t Lv = L::等级记录;
+    MonsterOnSJ = randomInt(2, 6);
+    const int32_t A = areaIndex();
+    for (int k = 1; k <= MonsterOnSJ; ++k) {
+        const auto s = size_t(k);
+        if (k == 1) {
+            itemOnAddNum[s] = KindExp;
+            itemOnMaxNum[s] = randomInt(Lv, times(5, Lv));
+            tx::put(npcSlot[s], "Exp： " + numText(itemOnMaxNum[s]));
+        } else if (k == 2) {
+            itemOnAddNum[s] = KindSilver;
+            itemOnMaxNum[s] = Lv;
+            tx::put(npcSlot[s], "银币： " + numText(Lv));
+        } else {
+            drawSlot(k, times(5, A), itemOnMaxNum, itemOnAddNum);
+        }
+        tx::shown(npcSlot[s], true);
+    }
+}
+
+void GameTXUiAs::an_get_Event() { collectStep(true); }
+void GameTXUiAs::an_get_OnEvent() { collectStep(false); }
+
+void GameTXUiAs::collectStep(bool fight) {
+    int32_t& k = fight ? MonsterSJ : MonsterOnSJ;
+    const auto& amount = fight ? itemMaxNum : itemOnMaxNum;
+    const auto& kind = fight ? itemAddNum : itemOnAddNum;
+    if (k <= 0) {
+        tx::shown(npcIt, false);
+        showMoves(true);
+        if (fight) showMaterials(false);
+        return;
+    }
+    const auto s = size_t(k);
+    tx::shown(npcSlot[s], false);
+    const int32_t n = amount[s];
+    double next = an_getTime;
+    if (k == 1) {
+        ledger().add_Exp(n);
+        log(gain(n, "Exp"));
+        tx::tip(80, gain(n, "Exp"), 8);
+        next = LastStepMs;
+    } else {
+        add_an_Event(kind[s], n);
+    }
+    --k;
+    // A collection goes on after the screen closes: the object stays alive in its timer.
+    plat::setTimeout(next, [self = shared_from_this(), fight] { self->collectStep(fight); });
+}
+
+void GameTXUiAs::add_an_Event(int kind, int32_t n) {
+    if (kind == KindSilver) {
+        ledger().add_ingot(n);
+        log(gain(n, "银币"));
+        tx::tip(80, gain(n, "银币"), 99);
+    } else if (kind == KindBossScroll) {
+        ledger().add_Equipment_itemWP(8, n);
+        log(gain(n, "首领卷"));
+        tx::tip(80, gain(n, "首领卷"), 1);
+    } else if (kind == 1) {
+        log("您获得了1个礼包，可以在任务界面查看礼包信息。");
+        ledger().add_LB_item(n);
+    } else if (kind >= 2 && kind <= 5) {
+        ledger().add_Equipment_itemWP(kinds[kind].material, n);
+        log(gain(n, kinds[kind].name));
+        tx::tip(80, gain(n, kinds[kind].name), 1);
+    }
+}
+
+void GameTXUiAs::startFight() {}
