@@ -1,6 +1,7 @@
 // The routed screens: one line per screen whose holder exists (see GameUiList.h).
 #include "shell/GameUiList.h"
 
+#include "adventure/GameYXUi.h"
 #include "adventure/GameTXUi.h"
 #include "hero/GameBBUi.h"
 #include "hero/GameCJUi.h"
@@ -17,4 +18,7 @@ void GameUiList::registerScreens() {
     registerScreen("GameNGUi", GameUiHolder::route<GameNGUi_Spr>(GameNGUi_Spr::spr_GameNGUi));
     registerScreen("GameDZUi", GameUiHolder::route<GameDZUi_Spr>(GameDZUi_Spr::spr_GameDZUi));
     registerScreen("GameTXUi", GameUiHolder::route<GameTXUi_Spr>(GameTXUi_Spr::spr_GameTXUi));
+    registerScreen("GameYXRWUi", GameUiHolder::route<GameYXRWUi_Spr>(GameYXRWUi_Spr::spr_GameYXRWUi));
+    registerScreen("GameYXUi", GameUiHolder::route<GameYXUi_Spr>(GameYXUi_Spr::spr_GameYXUi));
+    registerScreen("GameYXPVPUi", GameUiHolder::route<GameYXPVPUi_Spr>(GameYXPVPUi_Spr::spr_GameYXPVPUi));
 }
