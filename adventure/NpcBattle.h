@@ -116,8 +116,9 @@ private:
     // One-shot timer bound to this fight: it does nothing after stop(), a new start(),
     // the screen's close or the routine's end.
     void later(double ms, std::function<void()> fn);
-    void heroFinal();
-    void opponentFinal();
+    void strike(bool hero);
+    // The decisive chain of the side that dealt the final blow.
+    void decide(bool heroWins);
     void say(const std::string& line);
     std::string heroName() const;
     std::string opponentName() const;

@@ -1,0 +1,193 @@
+#include "adventure/NpcBattle.h"
+
+#include <algorithm>
+
+#include "hero/Add_RoleNum.h"
+#include "shell/Convert.h"
+#include "shell/ListConstant.h"
+#include "shell/Pelmor_GameTips.h"
+#include "shell/Pelmor_Json.h"
+#include "shell/Random.h"
+
+using vantor::toInt;
+
+BattleNumbers NpcXmlList(const BattleSide& hero, const BattleSide& opponent, int32_t H, int32_t F) {
+    const double q = hero.agility, qo = opponent.agility;
+    BattleNumbers n;
+    // Division first: the rounding of 100 / x × y is part of the game's balance.
+    n.MeSDNum = std::min(toInt(100.0 / opponent.power * q + H), 100);
+    n.YouSDNum = std::min(toInt(100.0 / hero.power * qo + H), 100);
+    const auto strike = [H](int32_t outer, int32_t inner, int32_t& chance) {
+        if (outer - inner > 0) return outer - inner;
+        chance -= H;  // no penetration: the whole outer force, but harder to land
+        return outer;
+    };
+    n.MeGJNum = toInt(double(strike(hero.outer, opponent.inner, n.MeSDNum)) * F);
+    n.YouGJNum = toInt(double(strike(opponent.outer, hero.inner, n.YouSDNum)) * F);
+    const double both = double(opponent.agility) + hero.agility;
+    n.MeCSNum = toInt(100.0 / both * qo + 1);
+    n.YouCSNum = toInt(100.0 / both * q);
+    return n;
+}
+
+std::string hitSuffixText(int32_t agility, int32_t chance, bool plainAtZero) {
+    if (plainAtZero && chance == 0) return std::to_string(agility);
+    return std::to_string(agility) + "(" + std::to_string(chance) + "%命中)";
+}
+
+double heroCombatPower() {
+    using L = ListConstant;
+    return double(L::气血记录) / 100 + double(L::真气记录) / 100 + L::外功记录 + L::内功记录 + L::轻功记录;
+}
+
+std::string defeatAdvice(const std::string& opponentName) {
+    return "您可以通过以下内容提升自己：\n1、属性洗髓来配出一个适合的属性。\n2、通过锻造来升级您的装备。\n"
+           "3、提升等级穿上更高级的装备. \n4、说不定是您的运气不好，要不在挑战一次？\n\n【" +
+           opponentName + "】把您打败了！";
+}
+
+void battleWinExp(const std::function<void(const std::string&)>& log, int32_t n) {
+    const std::string amount = std::to_string(n);
+    if (log) log("您获得了" + amount + "经验\n\n");
+    Add_RoleNum::getRoleNum->add_Exp(n);
+    Pelmor_GameTips(30, "+" + amount + "经验", {.YanSe = 8});
+}
+
+int32_t boundedDamage(int32_t drawn) { return std::max(drawn, 1); }
+
+namespace {
+std::string row(const std::shared_ptr<Pelmor_Json>& table, int32_t i) {
+    return table ? table->field(size_t(std::max(i, 0)), "name") : std::string();
+}
+}  // namespace
+
+std::shared_ptr<BattleRoutine> BattleRoutine::create(BattleSetup setup) {
+    std::shared_ptr<BattleRoutine> r(new BattleRoutine());
+    r->setup = std::move(setup);
+    return r;
+}
+
+void BattleRoutine::start() {
+    stop();
+    exchanges = 0;
+    buzhou = 1;
+    NpcBattle(1);
+}
+
+void BattleRoutine::stop() {
+    ++fight_;
+    if (pending_) plat::clearTimeout(pending_);
+    pending_ = {};
+}
+
+bool BattleRoutine::alive() const { return !setup.live || setup.live(); }
+
+void BattleRoutine::later(double ms, std::function<void()> fn) {
+    std::weak_ptr<BattleRoutine> weak = weak_from_this();
+    const uint64_t fight = fight_;
+    pending_ = plat::setTimeout(ms, [weak, fight, fn = std::move(fn)] {
+        auto self = weak.lock();
+        if (!self || self->fight_ != fight) return;
+        self->pending_ = {};
+        if (self->alive()) fn();
+    });
+}
+
+void BattleRoutine::say(const std::string& line) {
+    if (setup.log) setup.log(line);
+}
+std::string BattleRoutine::heroName() const { return setup.heroName ? setup.heroName() : ListConstant::姓名记录; }
+std::string BattleRoutine::opponentName() const { return setup.opponentName ? setup.opponentName() : std::string(); }
+
+void BattleRoutine::NpcBattle(int32_t BattleNum) {
+    if (setup.onStep) setup.onStep();
+    if (BattleNum == 1) {
+        const int32_t s = vantor::randomInt(0, 99);
+        buzhou = 2;
+        later(1000, [this, s] {
+            NpcBattle(2);  // only starts its timer, so the scene line is shown first
+            say("【场景:】 " + row(ListConstant::战场描述, s) + "\n\n\n\n");
+        });
+    } else if (BattleNum == 2) {
+        const int32_t a = vantor::randomInt(0, 25);
+        const int32_t b = vantor::randomInt(0, 21);
+        later(setup.intro[0], [this, a, b] {
+            say("我【" + heroName() + "】 " + row(ListConstant::我方描述, a) + "\n\n");
+            later(setup.intro[1], [this, b] {
+                buzhou = 3;
+                say("\n【" + opponentName() + "】 " + row(ListConstant::对方描述, b) + "\n\n");
+                later(setup.intro[2], [this] { NpcBattle(3); });
+            });
+        });
+    } else if (BattleNum == 3) {
+        if (buzhou == 4) return;
+        if (++exchanges > setup.maxExchanges) {
+            buzhou = 4;
+            decide(false);
+            return;
+        }
+        const int32_t c = vantor::percentRoll();
+        const BattleNumbers& n = setup.numbers;
+        const bool heroStrikes = n.MeCSNum <= n.YouCSNum ? c <= n.YouCSNum : c > n.MeCSNum;
+        if (heroStrikes)
+            MeBattle();
+        else
+            YouBattle();
+    }
+}
+
+namespace {
+// Written when the line shows; the exploration heal may have raised the HP meanwhile.
+void wound(const std::function<int32_t()>& hp, const std::function<void(int32_t)>& set, int32_t d) {
+    if (set) set(std::max((hp ? hp() : 0) - d, 0));
+}
+}  // namespace
+
+void BattleRoutine::MeBattle() { strike(true); }
+void BattleRoutine::YouBattle() { strike(false); }
+
+void BattleRoutine::strike(bool hero) {
+    const BattleNumbers& n = setup.numbers;
+    const auto& hp = hero ? setup.opponentHp : setup.heroHp;
+    const int32_t h = hp ? hp() : 0;
+    const int32_t r = vantor::percentRoll();
+    const int32_t G = hero ? n.MeGJNum : n.YouGJNum;
+    const int32_t d = boundedDamage(vantor::randomInt(G - 10, G));
+    const bool hit = r <= (hero ? n.MeSDNum : n.YouSDNum);
+    if (hit && h - d < 0) {
+        buzhou = 4;
+        decide(hero);
+        return;
+    }
+    later(BattleSD, [this, hero, hit, d] {
+        const std::string o = opponentName(), dmg = std::to_string(d);
+        if (hero)
+            say(hit ? "\n-->【我】的攻击对【" + o + "】造成了 -" + dmg + "\n\n" : "\n-->【我】的攻击被【" + o + "】躲开了。\n\n");
+        else
+            say(hit ? "【" + o + "】的攻击对【我】造成了 -" + dmg + "\n" : "【" + o + "】对【我】的攻击，被我轻而易举的躲开了。\n");
+        if (hit) {
+            if (hero)
+                wound(setup.opponentHp, setup.setOpponentHp, d);
+            else
+                wound(setup.heroHp, setup.setHeroHp, d);
+        }
+        NpcBattle(3);
+    });
+}
+
+void BattleRoutine::decide(bool heroWins) {
+    later(BattleSD, [this, heroWins] {
+        const std::string o = opponentName();
+        say(heroWins ? "【我】的攻击对【" + o + "】造成了终极伤害，他拜倒在我的权威之下。\n\n"
+                     : "【" + o + "】的攻击,对我【我】造成了终极伤害，我已无力挽回败局。\n");
+        if (const auto& set = heroWins ? setup.setOpponentHp : setup.setHeroHp) set(0);
+        later(BattleSD, [this, heroWins] {
+            const std::string o = opponentName();
+            say(heroWins ? "您战胜了【" + o + "】\n\n" : "【" + o + "】把您打败了！\n\n");
+            if (!heroWins && setup.lostFirst) setup.lostFirst();
+            later(BattleSD, [this, heroWins] {
+                if (const auto& done = heroWins ? setup.won : setup.lostSecond) done();
+            });
+        });
+    });
+}

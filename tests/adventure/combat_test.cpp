@@ -1,0 +1,281 @@
+// The turn-based fight: combat numbers, the scene and openings, exchanges, the two
+// decisive chains, the exploration HP rules and the end of a fight whose screen closed.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "adventure/NpcBattle.h"
+#include "hero/HeroFixture.h"
+
+using namespace hero_test;
+using L = ListConstant;
+
+namespace {
+
+std::shared_ptr<Pelmor_Json> table(const std::string& prefix, int rows) {
+    json info = json::array();
+    for (int i = 0; i < rows; ++i) info.push_back({{"id", std::to_string(i)}, {"name", prefix + std::to_string(i)}});
+    auto t = std::make_shared<Pelmor_Json>();
+    t->jsonObj = json{{"info", info}};
+    return t;
+}
+
+// A fight screen reduced to its log, two HPs and what the endings did.
+struct CombatTest : HeroTest {
+    std::string log;
+    int32_t heroHp = 1000, opponentHp = 1000;
+    bool open = true;
+    std::vector<std::string> endings;
+    std::shared_ptr<BattleRoutine> battle;
+
+    void SetUp() override {
+        HeroTest::SetUp();
+        L::战场描述 = table("S", 100);
+        L::我方描述 = table("A", 26);
+        L::对方描述 = table("B", 22);
+        L::姓名记录 = "侠客";
+        BattleSetup s;
+        s.log = [this](const std::string& line) { log = line + log; };
+        s.opponentName = [] { return std::string("山贼"); };
+        s.heroHp = [this] { return heroHp; };
+        s.setHeroHp = [this](int32_t v) { heroHp = v; };
+        s.opponentHp = [this] { return opponentHp; };
+        s.setOpponentHp = [this](int32_t v) { opponentHp = v; };
+        s.live = [this] { return open; };
+        s.won = [this] { endings.push_back("won"); };
+        s.lostFirst = [this] { endings.push_back("lost1"); };
+        s.lostSecond = [this] { endings.push_back("lost2"); };
+        battle = BattleRoutine::create(std::move(s));
+    }
+    void numbers(int32_t MeSD, int32_t YouSD, int32_t MeGJ, int32_t YouGJ, int32_t MeCS, int32_t YouCS) {
+        battle->setup.numbers = BattleNumbers{MeSD, YouSD, MeGJ, YouGJ, MeCS, YouCS};
+    }
+    // Frames of at most 500 ms: a timer started by a timer waits for the next frame, and
+    // every pause of the fight is a multiple of 500.
+    static void run(double ms) {
+        for (; ms > 0; ms -= 500) advance(std::min(ms, 500.0));
+    }
+    // Straight into the exchanges, past the scene and openings.
+    void exchange() {
+        battle->buzhou = 3;
+        battle->NpcBattle(3);
+    }
+};
+
+const std::string heroHit(int d) { return "\n-->【我】的攻击对【山贼】造成了 -" + std::to_string(d) + "\n\n"; }
+const std::string heroMiss = "\n-->【我】的攻击被【山贼】躲开了。\n\n";
+const std::string foeHit(int d) { return "【山贼】的攻击对【我】造成了 -" + std::to_string(d) + "\n"; }
+const std::string foeMiss = "【山贼】对【我】的攻击，被我轻而易举的躲开了。\n";
+const std::string heroFinal = "【我】的攻击对【山贼】造成了终极伤害，他拜倒在我的权威之下。\n\n";
+const std::string heroWon = "您战胜了【山贼】\n\n";
+const std::string foeFinal = "【山贼】的攻击,对我【我】造成了终极伤害，我已无力挽回败局。\n";
+const std::string foeWon = "【山贼】把您打败了！\n\n";
+
+struct NumbersCase {
+    BattleSide hero, opponent;
+    int32_t H, F;
+    BattleNumbers want;
+};
+
+TEST(CombatNumbers, FollowTheOrderOfEvaluationCapsAndPenetration) {
+    const NumbersCase cases[] = {
+        // 100/500×50+60 = 70, 100/1000×40+60 = 64; shares 100/90×40+1 and 100/90×50.
+        {{1000, 100, 20, 50}, {500, 80, 30, 40}, 60, 20, {70, 64, 1400, 1200, 45, 55}},
+        // Raw 130 capped at 100, then no penetration: 40 with H 60 and 50 with H 50; an
+        // opponent without outer force over the hero's inner force loses H as well.
+        {{1000, 30, 0, 70}, {100, 0, 30, 0}, 60, 20, {40, 0, 600, 0, 1, 100}},
+        {{1000, 30, 0, 80}, {100, 0, 30, 0}, 50, 8, {50, 0, 240, 0, 1, 100}},
+        // Opponent power 0: the hero's raw chance is 0 (division by zero).
+        {{1000, 100, 0, 50}, {0, 0, 0, 50}, 60, 20, {0, 5, 2000, 0, 51, 50}},
+        // Opponent agility 0: 100/97×97 falls just short of 100.
+        {{1000, 100, 0, 97}, {500, 0, 0, 0}, 60, 20, {79, 0, 2000, 0, 1, 99}},
+        // Hero agility 0, then both 0.
+        {{1000, 100, 0, 0}, {500, 0, 0, 50}, 60, 20, {60, 5, 2000, 0, 101, 0}},
+        {{0, 100, 0, 0}, {500, 0, 0, 0}, 60, 20, {60, -60, 2000, 0, 0, 0}},
+    };
+    for (const NumbersCase& c : cases) {
+        const BattleNumbers n = NpcXmlList(c.hero, c.opponent, c.H, c.F);
+        const std::vector<int32_t> got{n.MeSDNum, n.YouSDNum, n.MeGJNum, n.YouGJNum, n.MeCSNum, n.YouCSNum};
+        const std::vector<int32_t> want{c.want.MeSDNum, c.want.YouSDNum, c.want.MeGJNum,
+                                        c.want.YouGJNum, c.want.MeCSNum, c.want.YouCSNum};
+        EXPECT_EQ(got, want) << "hero agility " << c.hero.agility << ", opponent power " << c.opponent.power;
+    }
+}
+
+TEST(CombatNumbers, HitSuffixAndCombatPower) {
+    EXPECT_EQ(hitSuffixText(50, 70), "50(70%命中)");
+    EXPECT_EQ(hitSuffixText(50, 0), "50(0%命中)");
+    EXPECT_EQ(hitSuffixText(50, -10, true), "50(-10%命中)");
+    EXPECT_EQ(hitSuffixText(50, 0, true), "50");
+    L::气血记录 = 150, L::真气记录 = 55, L::外功记录 = 10, L::内功记录 = 20, L::轻功记录 = 30;
+    EXPECT_EQ(vantor::realText(heroCombatPower()), "62.05");
+}
+
+TEST_F(CombatTest, SceneOpeningsAndAFightWonWithAnOrdinaryHitToZeroFirst) {
+    numbers(100, 0, 50, 50, 50, 50);
+    opponentHp = 90;
+    script({{3, 0, 99}, {1, 0, 25}, {2, 0, 21},
+            {10, 1, 100}, {5, 1, 100}, {45, 40, 50},    // hero hits: 45 left
+            {60, 1, 100}, {50, 1, 100}, {40, 40, 50},   // opponent misses with chance 0
+            {1, 1, 100}, {100, 1, 100}, {45, 40, 50},   // a roll of 100 hits at 100: exactly 0 left
+            {50, 1, 100}, {1, 1, 100}, {41, 40, 50}});  // the next hit decides
+    battle->start();
+    EXPECT_EQ(battle->buzhou, 2);
+    struct Mark {
+        double at;
+        std::string top;
+        int32_t opponentHp;
+    };
+    const Mark marks[] = {
+        {999, "", 90},
+        {1000, "【场景:】 S3\n\n\n\n", 90},
+        {1500, "我【侠客】 A1\n\n", 90},
+        {2000, "\n【山贼】 B2\n\n", 90},
+        {2500, "\n【山贼】 B2\n\n", 90},
+        {3000, heroHit(45), 45},
+        {3500, foeMiss, 45},
+        {4000, heroHit(45), 0},
+        {4500, heroFinal, 0},
+        {5000, heroWon, 0},
+    };
+    double now = 0;
+    for (const Mark& m : marks) {
+        run(m.at - now);
+        now = m.at;
+        EXPECT_EQ(log.substr(0, m.top.size()), m.top) << "at " << m.at;
+        EXPECT_EQ(opponentHp, m.opponentHp) << "at " << m.at;
+    }
+    EXPECT_TRUE(endings.empty());
+    advance(500);
+    EXPECT_EQ(endings, std::vector<std::string>{"won"});
+    EXPECT_EQ(battle->buzhou, 4);
+    EXPECT_EQ(log, heroWon + heroFinal + heroHit(45) + foeMiss + heroHit(45) + "\n【山贼】 B2\n\n" +
+                       "我【侠客】 A1\n\n" + "【场景:】 S3\n\n\n\n");
+    run(10000);
+    EXPECT_EQ(endings.size(), 1u);
+    EXPECT_EQ(plat::Engine::get().pendingTimers(), 0u);
+}
+
+TEST_F(CombatTest, DefeatChainSetsHeroToZeroThenRunsBothDefeatActions) {
+    numbers(0, 100, 50, 50, 50, 50);
+    heroHp = 30;
+    battle->setup.lostSecond = [this] {
+        endings.push_back("lost2");
+        log = defeatAdvice("山贼");
+    };
+    script({{70, 1, 100}, {1, 1, 100}, {31, 40, 50}});
+    exchange();
+    EXPECT_EQ(battle->buzhou, 4);
+    advance(500);
+    EXPECT_EQ(log, foeFinal);
+    EXPECT_EQ(heroHp, 0);
+    advance(500);
+    EXPECT_EQ(log, foeWon + foeFinal);
+    EXPECT_EQ(endings, std::vector<std::string>{"lost1"});
+    advance(500);
+    EXPECT_EQ(endings, (std::vector<std::string>{"lost1", "lost2"}));
+    EXPECT_EQ(log, "您可以通过以下内容提升自己：\n1、属性洗髓来配出一个适合的属性。\n2、通过锻造来升级您的装备。\n"
+                   "3、提升等级穿上更高级的装备. \n4、说不定是您的运气不好，要不在挑战一次？\n\n【山贼】把您打败了！");
+}
+
+struct StrikeCase {
+    int32_t MeSD, YouSD, MeCS, YouCS, c, r, drawn;
+    std::string line;
+    int32_t G = 50;
+};
+
+TEST_F(CombatTest, OneExchangeIsOneStrikeByTheInitiativeRoll) {
+    const StrikeCase cases[] = {
+        // MeCS ≤ YouCS: the hero strikes on c ≤ YouCS.
+        {80, 80, 45, 55, 55, 80, 45, heroHit(45)},
+        {80, 80, 45, 55, 56, 80, 45, foeHit(45)},
+        // MeCS > YouCS: the opponent strikes on c ≤ MeCS.
+        {80, 80, 61, 39, 61, 81, 45, foeMiss},
+        {80, 80, 61, 39, 62, 81, 45, heroMiss},
+        // Both agilities 0: the opponent strikes every exchange.
+        {80, 80, 0, 0, 1, 1, 45, foeHit(45)},
+        // A chance of 0 or less never lands, even on a roll of 1.
+        {0, 80, 50, 50, 1, 1, 45, heroMiss},
+        {-20, 80, 50, 50, 1, 1, 45, heroMiss},
+        // Damage below 1 is raised to 1.
+        {80, 80, 50, 50, 1, 1, -5, heroHit(1), 5},
+    };
+    for (const StrikeCase& c : cases) {
+        log.clear();
+        heroHp = opponentHp = 1000;
+        numbers(c.MeSD, c.YouSD, c.G, c.G, c.MeCS, c.YouCS);
+        script({{c.c, 1, 100}, {c.r, 1, 100}, {c.drawn, c.G - 10, c.G}});
+        exchange();
+        advance(500);
+        EXPECT_EQ(log, c.line) << "c " << c.c << ", r " << c.r;
+        battle->stop();
+    }
+}
+
+TEST_F(CombatTest, HeroHpChangedDuringThePauseIsWoundedFromItsNewValueNeverBelowZero) {
+    numbers(0, 100, 50, 50, 0, 0);
+    const struct {
+        int32_t before, during, d, after;
+    } cases[] = {{100, 200, 45, 155}, {45, 5, 40, 0}};
+    for (const auto& c : cases) {
+        log.clear();
+        heroHp = c.before;
+        script({{1, 1, 100}, {1, 1, 100}, {c.d, 40, 50}});
+        exchange();
+        heroHp = c.during;
+        advance(500);
+        EXPECT_EQ(heroHp, c.after);
+        EXPECT_EQ(log, foeHit(c.d)) << "a plain hit stays a plain hit";
+        battle->stop();
+    }
+}
+
+TEST_F(CombatTest, NothingPendingTakesEffectAfterTheScreenClosesOrTheFightIsRestarted) {
+    numbers(100, 100, 50, 50, 50, 50);
+    for (double closeAt : {500.0, 1700.0, 2700.0}) {
+        log.clear();
+        endings.clear();
+        open = true;
+        battle->start();
+        run(closeAt);
+        open = false;
+        const std::string before = log;
+        const int32_t hp = opponentHp;
+        run(20000);
+        EXPECT_EQ(log, before) << "closed at " << closeAt;
+        EXPECT_EQ(opponentHp, hp);
+        EXPECT_TRUE(endings.empty());
+    }
+    // A rematch drops the old fight's step and begins with the scene after 1000 ms.
+    open = true;
+    battle->start();
+    run(1200);
+    log.clear();
+    script({{7, 0, 99}});
+    battle->start();
+    advance(999);
+    EXPECT_EQ(log, "");
+    advance(1);
+    EXPECT_EQ(log, "【场景:】 S7\n\n\n\n");
+}
+
+TEST_F(CombatTest, AFightNobodyCanWinEndsAsADefeatAfterTheExchangeLimit) {
+    numbers(0, 0, 50, 50, 50, 50);
+    battle->setup.maxExchanges = 3;
+    exchange();
+    run(1500);
+    EXPECT_EQ(battle->buzhou, 4);
+    run(1000);
+    EXPECT_EQ(log.substr(0, foeWon.size() + foeFinal.size()), foeWon + foeFinal);
+    advance(500);
+    EXPECT_EQ(endings, (std::vector<std::string>{"lost1", "lost2"}));
+}
+
+TEST_F(CombatTest, DuelWinGrantsExperienceWithItsLineAndToast) {
+    battleWinExp(battle->setup.log, 50000);
+    EXPECT_EQ(log, "您获得了50000经验\n\n");
+    EXPECT_EQ(saved("Vantor_经验记录"), json::array({50000, 100000}));
+    EXPECT_EQ(toasts(30, 8, "+50000经验"), 1);
+}
+
+}  // namespace
