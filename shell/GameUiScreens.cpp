@@ -2,6 +2,7 @@
 #include "shell/GameUiList.h"
 
 #include "adventure/GameYXUi.h"
+#include "adventure/GamePMUi.h"
 #include "adventure/GameTXUi.h"
 #include "hero/GameBBUi.h"
 #include "hero/GameCJUi.h"
@@ -17,6 +18,7 @@ void GameUiList::registerScreens() {
     registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr_GameZYUi));
     registerScreen("GameNGUi", GameUiHolder::route<GameNGUi_Spr>(GameNGUi_Spr::spr_GameNGUi));
     registerScreen("GameDZUi", GameUiHolder::route<GameDZUi_Spr>(GameDZUi_Spr::spr_GameDZUi));
+    registerScreen("GamePMUi", GamePMUi_Spr::route());
     registerScreen("GameTXUi", GameUiHolder::route<GameTXUi_Spr>(GameTXUi_Spr::spr_GameTXUi));
     registerScreen("GameYXRWUi", GameUiHolder::route<GameYXRWUi_Spr>(GameYXRWUi_Spr::spr_GameYXRWUi));
     registerScreen("GameYXUi", GameUiHolder::route<GameYXUi_Spr>(GameYXUi_Spr::spr_GameYXUi));

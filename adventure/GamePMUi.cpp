@@ -1,0 +1,354 @@
+#include "adventure/GamePMUi.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "hero/Add_RoleNum.h"
+#include "hero/GameZYUi.h"
+#include "platform/time/Engine.h"
+#include "shell/Convert.h"
+#include "shell/GameJZUi_Spr.h"
+#include "shell/ListConstant.h"
+#include "shell/Pelmor_GameTips.h"
+#include "shell/Pelmor_Json.h"
+#include "shell/Pelmor_SaveALoad.h"
+#include "shell/Random.h"
+#include "shell/Servers.h"
+#include "shell/StoreMirror.h"
+#include "shell/qdr_HttpClient.h"
+
+using nlohmann::json;
+using vantor::numText;
+
+namespace {
+
+const std::string kArenaKey = "Vantor_竞技场记录";
+constexpr uint32_t kGreen = 0x00FF00;
+
+int32_t at(const json& a, size_t i) { return a.is_array() && a.size() > i ? vantor::toInt(a[i]) : 0; }
+int32_t heldSlot() { return at(ListConstant::竞技场记录, 0); }
+int32_t rewardFlag() { return at(ListConstant::竞技场记录, 1); }
+
+void storeArena(int32_t slot, int32_t flag) {
+    Pelmor_SaveALoad::set(kArenaKey, json::array({slot, flag}));
+    ListConstant::竞技场记录 = vantor::stored(kArenaKey);
+}
+
+std::string fieldText(const json& record, const char* key) {
+    auto it = record.find(key);
+    return it == record.end() || it->is_null() ? std::string() : vantor::toText(*it);
+}
+
+void setText(const GamePMUi::Text& t, const std::string& text) {
+    if (t) t->setText(text);
+}
+void show(const GamePMUi::Text& t, bool shown) {
+    if (t) t->visible = shown;
+}
+
+// One exchange with the game server behind its own busy overlay: a toast after every
+// transport error, five retries a second apart, then the retry button. `params` runs
+// at every attempt. A read wants a JSON object and takes anything else for a failed
+// attempt, so a list or a challenge never stops silently; a write only waits for an answer.
+class ArenaExchange : public std::enable_shared_from_this<ArenaExchange> {
+public:
+    using Params = std::function<json()>;
+    using Answer = std::function<void(const json&)>;
+
+    static void start(std::string url, Params params, Answer onAnswer, bool reads,
+                      std::shared_ptr<GameJZUi_Spr> overlay = nullptr) {
+        auto x = std::shared_ptr<ArenaExchange>(new ArenaExchange);
+        x->url_ = std::move(url);
+        x->params_ = std::move(params);
+        x->onAnswer_ = std::move(onAnswer);
+        x->reads_ = reads;
+        x->overlay_ = overlay ? std::move(overlay) : std::make_shared<GameJZUi_Spr>();
+        // The overlay's tree keeps the exchange alive until the answer disposes it.
+        if (auto tree = x->overlay_->spr_GameJZUi)
+            tree->addTouchHandler([x](plat::TouchEvent& e) { x->onTouch(e); });
+        x->attempt();
+    }
+
+private:
+    ArenaExchange() = default;
+
+    void attempt() {
+        auto self = shared_from_this();
+        qdr_HttpClient::send(
+            url_, params_(), [self](const std::string& text) { self->answered(text); },
+            [self](const std::string&) { self->failed(); }, "post");
+    }
+
+    void answered(const std::string& text) {
+        json answer;
+        if (reads_) {
+            answer = json::parse(text, nullptr, false);
+            if (!answer.is_object()) {
+                failed();
+                return;
+            }
+        }
+        overlay_->remove();
+        if (onAnswer_) onAnswer_(answer);
+    }
+
+    void failed() {
+        Pelmor_GameTips(80, "网络异常，数据未被保存！", {4});
+        if (++failures_ <= 5) {
+            plat::setTimeout(1000, [self = shared_from_this()] { self->attempt(); });
+            return;
+        }
+        if (overlay_->an) overlay_->an->visible = true;
+        if (overlay_->wz) overlay_->wz->setText("网络连接异常，请重试！");
+    }
+
+    void onTouch(plat::TouchEvent& e) {
+        if (!overlay_->an || !overlay_->an->visible || !e.beganOn(overlay_->an)) return;
+        if (overlay_->wz) overlay_->wz->setText("网络连接中...");
+        overlay_->an->visible = false;
+        failures_ = 0;
+        attempt();
+    }
+
+    std::string url_;
+    Params params_;
+    Answer onAnswer_;
+    bool reads_ = true;
+    std::shared_ptr<GameJZUi_Spr> overlay_;
+    int32_t failures_ = 0;
+};
+
+void readSlot(int32_t slot, ArenaExchange::Answer onAnswer) {
+    ArenaExchange::start(
+        GamePMUiAs::readUrl(), [slot] { return json{{"select", slot}, {"VerName", 1}}; }, std::move(onAnswer), true);
+}
+
+void writeSlot(int32_t slot, std::function<json()> record, ArenaExchange::Answer onAnswer,
+               std::shared_ptr<GameJZUi_Spr> overlay = nullptr) {
+    ArenaExchange::start(
+        GamePMUiAs::writeUrl(),
+        [slot, record = std::move(record)] {
+            json p = record();
+            p["select"] = slot;
+            return p;
+        },
+        std::move(onAnswer), false, std::move(overlay));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- holder
+
+GamePMUi_Spr::GamePMUi_Spr(bool Off_On) {
+    if (!Off_On) {
+        if (!GamePMUiOff) return;
+        GamePMUiOff = false;
+        GameUiHolder::close(spr_GamePMUi);
+        GameZYUiAs::speedEvent = 0;
+        return;
+    }
+    auto main = GameZYUi_Spr::spr_GameZYUi;
+    if (GamePMUiOff || !main || main->disposed()) return;
+    spr_GamePMUi = GameUiHolder::openInside("spr_GamePMUi", *main, kY);
+    GamePMUiAs::create();
+    GamePMUiOff = true;
+}
+
+GameUiScreen GamePMUi_Spr::route() {
+    GameUiScreen s = GameUiHolder::route<GamePMUi_Spr>(spr_GamePMUi);
+    s.isOpen = [] { return GamePMUiOff; };
+    return s;
+}
+
+// ---------------------------------------------------------------- view
+
+GamePMUi::GamePMUi() {
+    const auto& tree = GamePMUi_Spr::spr_GamePMUi;
+    auto text = [&](const std::string& name) { return GameUiHolder::child<plat::TextField>(tree, name); };
+    for (int32_t n = 1; n <= GamePMUiAs::kSlots; ++n) {
+        id[n] = text("id" + numText(n));
+        zl[n] = text("zl" + numText(n));
+        setText(id[n], "");
+        setText(zl[n], "");
+    }
+    lk = text("lk");
+    an1 = text("an1");
+    an2 = text("an2");
+    an3 = text("an3");
+}
+
+// ---------------------------------------------------------------- logic
+
+std::shared_ptr<GamePMUiAs> GamePMUiAs::create() {
+    std::shared_ptr<GamePMUiAs> self(new GamePMUiAs);
+    self->wire();
+    return self;
+}
+
+void GamePMUiAs::wire() {
+    for (const Text& t : {lk, an1, an2, an3}) show(t, false);
+    ListConstant::竞技场记录 = vantor::stored(kArenaKey);
+    if (auto tree = GamePMUi_Spr::spr_GamePMUi)
+        tree->addTouchHandler([self = shared_from_this()](plat::TouchEvent& e) { self->onTouch(e); });
+    get_PKname();
+}
+
+std::string GamePMUiAs::readUrl() { return vantor::Servers::game + "/game/namePK.php"; }
+std::string GamePMUiAs::writeUrl() { return vantor::Servers::game + "/game/gamePvP.php"; }
+
+void GamePMUiAs::get_PKname() {
+    NumName = 1;
+    get_PKnameOn();
+}
+
+void GamePMUiAs::get_PKnameOn() {
+    // One slot at a time: the next read starts from this one's answer.
+    std::weak_ptr<GamePMUiAs> weak = weak_from_this();
+    readSlot(NumName, [weak](const json& record) {
+        auto self = weak.lock();
+        if (!self) return;  // the panel closed meanwhile
+        self->get_PKnameList(self->NumName, fieldText(record, "id1"), vantor::toInt(record.value("id3", json())));
+        if (self->NumName < kSlots) {
+            ++self->NumName;
+            self->get_PKnameOn();
+        } else {
+            self->get_namejl();
+        }
+    });
+}
+
+void GamePMUiAs::get_PKnameList(int32_t slot, const std::string& name, int32_t power) {
+    if (slot < 1 || slot > kSlots) return;
+    setText(id[slot], name);
+    setText(zl[slot], numText(power) + "-挑战");
+}
+
+void GamePMUiAs::get_namejl() {
+    int32_t slot = heldSlot();
+    if (slot < 1) return;
+    const int32_t flag = rewardFlag();
+    const bool held = slot <= kSlots && id[slot] && id[slot]->text() == ListConstant::姓名记录;
+    if (!held) {
+        storeArena(0, flag);  // another fighter holds the slot now
+        slot = 0;
+    } else {
+        show(lk, true);
+        NumMax = slot;
+        id[slot]->setColor(kGreen);
+    }
+    const bool open = flag == 0;
+    show(an1, open && slot == 1);
+    show(an2, open && slot >= 2 && slot <= 3);
+    show(an3, open && slot >= 4 && slot <= kSlots);
+}
+
+void GamePMUiAs::onTouch(plat::TouchEvent& e) {
+    if (!e.began()) return;
+    for (int32_t n = 1; n <= kSlots; ++n) {
+        if (!zl[n] || !e.beganOn(zl[n])) continue;
+        if (heldSlot() == 0) {
+            PMidOn = n;
+            get_PKnameNum(n);
+        } else {
+            Pelmor_GameTips(40, "您已经拥有排名，请先离开后再次点击！", {4});
+        }
+        return;
+    }
+    if (e.beganOn(an1)) claim(1);
+    else if (e.beganOn(an2)) claim(2);
+    else if (e.beganOn(an3)) claim(3);
+    else if (e.beganOn(lk)) leave();
+}
+
+void GamePMUiAs::claim(int32_t control) {
+    storeArena(heldSlot(), 1);
+    Add_RoleNum& ledger = *Add_RoleNum::getRoleNum;
+    if (control == 1) ledger.add_Equipment_pvp("华山", true);
+    else if (control == 2) ledger.add_Equipment_pvp("华山", false);
+    else ledger.add_Equipment_Boss("江湖");
+    get_namejl();
+}
+
+void GamePMUiAs::leave() {
+    get_nameDel(ListConstant::等级记录, NumMax);
+    show(lk, false);
+    // A fresh panel lists the slots anew while the upload runs beside it.
+    GameUiList("GamePMUi", false);
+    GameUiList("GamePMUi");
+}
+
+void GamePMUiAs::get_PKnameNum(int32_t slot) {
+    readSlot(slot, [](const json& record) {
+        takeChallenged(record);
+        GameUiList("GameYXPVPUi");
+    });
+}
+
+void GamePMUiAs::takeChallenged(const json& record) {
+    auto num = [&](const char* key) { return vantor::toInt(record.value(key, json())); };
+    PMid1 = fieldText(record, "id1");
+    PMid2 = num("id2");
+    PMid3 = num("id3");
+    PMid4 = num("id4");
+    PMid5 = num("id5");
+    PMid6 = num("id6");
+    PMid7 = num("id7");
+    PMid8 = num("id8");
+    PMid9 = num("id9");
+}
+
+void GamePMUiAs::get_nameDel(int32_t level, int32_t slot) {
+    writeSlot(slot, [level] { return generatedRecord(level); }, nullptr);
+}
+
+void GamePMUiAs::get_namePVP(int32_t slot, const std::function<bool()>& antiCheat) {
+    auto overlay = std::make_shared<GameJZUi_Spr>();
+    if (antiCheat && !antiCheat()) {
+        GameUiList("GameYXPVPUi", false);
+        overlay->remove();
+        return;
+    }
+    writeSlot(
+        slot, [] { return heroRecord(); },
+        [slot](const json&) {
+            Pelmor_GameTips(80, "挑战成功", {1});
+            storeArena(slot, at(vantor::stored(kArenaKey), 1));
+            GameUiList("GameYXPVPUi", false);
+            GameUiList("GamePMUi", false);
+            plat::setTimeout(30, [] { GameUiList("GamePMUi"); });
+        },
+        std::move(overlay));
+}
+
+double GamePMUiAs::heroPower() {
+    using L = ListConstant;
+    return double(L::气血记录) / 100 + double(L::真气记录) / 100 + L::外功记录 + L::内功记录 + L::轻功记录;
+}
+
+json GamePMUiAs::heroRecord() {
+    using L = ListConstant;
+    return {{"id1", L::姓名记录},          {"id2", numText(L::等级记录)}, {"id3", vantor::realText(heroPower())},
+            {"id4", numText(L::气血记录)}, {"id5", numText(L::真气记录)}, {"id6", numText(L::外功记录)},
+            {"id7", numText(L::内功记录)}, {"id8", numText(L::轻功记录)}, {"id9", numText(L::善恶记录)}};
+}
+
+json GamePMUiAs::generatedRecord(int32_t level) {
+    auto name = [](const std::shared_ptr<Pelmor_Json>& table, int32_t last) {
+        const int32_t row = vantor::randomInt(0, last);
+        return table ? table->field(size_t(row), "name") : std::string();
+    };
+    const std::string family = name(ListConstant::角色姓信息, 1023);
+    const std::string given = name(ListConstant::角色名信息, 2440);
+
+    // A level past the table's last row fights with the last row's numbers.
+    const auto& pk = ListConstant::BossPK;
+    const size_t rows = pk ? pk->records() : 0;
+    const size_t row = rows ? std::min(size_t(std::max(level, 0)), rows - 1) : 0;
+    auto stat = [&](const char* key) {
+        const std::string v = rows ? pk->field(row, key) : std::string();
+        return v.empty() ? std::string("0") : v;
+    };
+    return {{"id1", family + given}, {"id2", numText(level)}, {"id3", stat("zs")}, {"id4", stat("hp")},
+            {"id5", stat("mp")},     {"id6", stat("wg")},     {"id7", stat("ng")}, {"id8", stat("qg")},
+            {"id9", "0"}};
+}
