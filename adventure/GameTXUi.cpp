@@ -57,6 +57,7 @@ const char* const materialNames[9] = {"", "野草 x ", "山草 x ", "水草 x ",
 
 }  // namespace
 
+int32_t tx::numberOf(const std::shared_ptr<plat::TextField>& t) { return t ? toInt(std::string_view(t->text())) : 0; }
 int32_t tx::rounded(double v) { return toInt(std::floor(v + 0.5)); }
 int32_t tx::agilityBonus(int n) { return rounded(double(L::轻功记录) / n); }
 void tx::tip(double height, const std::string& text, int colour) { Pelmor_GameTips(height, text, {.YanSe = colour}); }
@@ -177,6 +178,10 @@ void GameTXUiAs::log(const std::string& line) {
     if (!bt1) return;
     const std::string& old = bt1->text();
     bt1->setText(old.empty() ? line : line + "\n" + old);
+}
+
+void GameTXUiAs::prepend(const std::string& text) {
+    if (bt1) bt1->setText(text + bt1->text());
 }
 
 void GameTXUiAs::setProgress(double p) {

@@ -8,6 +8,8 @@
 
 #include "platform/display/Display.h"
 
+class BattleRoutine;
+
 // Slides the screen in from the left over the paused main screen, and out again.
 class GameTXUi_Spr {
 public:
@@ -67,9 +69,11 @@ public:
     int32_t HPMaxNum = 0;  // release per frame
     bool djwzOn = false;
 
-    // Fight state; the combat routine steps through buzhou.
+    // Fight state: 1 while a fight runs, back to 0 with the won-fight event.
     int32_t buzhou = 0;
     static constexpr int32_t BattleSD = 500;
+    // The fight routine of this visit; its steps stop once the visit is no longer live.
+    std::shared_ptr<BattleRoutine> battle;
 
     // Walk-end event and drop slots.
     int32_t MonsterPK = 0;
@@ -93,6 +97,8 @@ public:
 
     // Prepends one line to the log.
     void log(const std::string& line);
+    // The fight's form: its lines carry their own line breaks.
+    void prepend(const std::string& text);
     // True while this object's screen is the open one: steps of a closed visit stop here.
     bool live() const;
 
@@ -130,6 +136,8 @@ inline void put(const std::shared_ptr<plat::TextField>& t, const std::string& s)
     if (t) t->setText(s);
 }
 inline std::string textOf(const std::shared_ptr<plat::TextField>& t) { return t ? t->text() : std::string(); }
+// The number a label shows; 0 for a text that is not one.
+int32_t numberOf(const std::shared_ptr<plat::TextField>& t);
 // Halves up, as every rounding of this screen.
 int32_t rounded(double v);
 // Hero's agility / n, rounded: the distance bonus of the moves and the secret passage.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "adventure/GameTXUi.h"
+#include "adventure/NpcBattle.h"
 #include "hero/Add_RoleNum.h"
 #include "platform/time/Engine.h"
 #include "shell/Convert.h"
@@ -233,4 +234,48 @@ void GameTXUiAs::add_an_Event(int kind, int32_t n) {
     }
 }
 
-void GameTXUiAs::startFight() {}
+void GameTXUiAs::startFight() {
+    const BattleSide hero{toInt(heroCombatPower()), tx::numberOf(ad[6]), tx::numberOf(ad[7]), L::轻功记录};
+    const int32_t qg = tx::numberOf(bd[8]);
+    const BattleSide enemy{tx::numberOf(bd[3]), tx::numberOf(bd[6]), tx::numberOf(bd[7]), qg};
+    BattleSetup setup;
+    setup.numbers = NpcXmlList(hero, enemy, kBattleHitExplore, kBattleDamageExplore);
+    tx::put(ad[8], hitSuffixText(hero.agility, setup.numbers.MeSDNum, true));
+    tx::put(bd[8], hitSuffixText(qg, setup.numbers.YouSDNum));
+
+    // The routine lives in this object; its callbacks must not keep the object alive.
+    std::weak_ptr<GameTXUiAs> weak = weak_from_this();
+    auto with = [weak](auto fn) {
+        return [weak, fn](auto... args) {
+            const std::shared_ptr<GameTXUiAs> self = weak.lock();
+            if (!self) return decltype(fn(*self, args...))();
+            return fn(*self, args...);
+        };
+    };
+    setup.log = with([](GameTXUiAs& s, const std::string& line) { s.prepend(line); });
+    setup.opponentName = with([](GameTXUiAs& s) { return tx::textOf(s.bd[1]); });
+    setup.heroHp = [] { return vantor::storedInt("Vantor_TX_血条记录"); };
+    setup.setHeroHp = with([](GameTXUiAs& s, int32_t hp) { s.storeHealth(hp); });
+    setup.opponentHp = with([](GameTXUiAs& s) { return tx::numberOf(s.bd[4]); });
+    setup.setOpponentHp = with([](GameTXUiAs& s, int32_t hp) { tx::put(s.bd[4], numText(hp)); });
+    setup.onStep = with([](GameTXUiAs& s) {
+        s.showMoves(false);
+        tx::shown(s.an, false);
+        for (auto* o : {&s.xdt, &s.xdk}) tx::shown(*o, false);
+        tx::shown(s.xdtn, false);
+    });
+    setup.live = with([](GameTXUiAs& s) { return s.live(); });
+    setup.won = with([](GameTXUiAs& s) {
+        s.monsterEvent();
+        s.buzhou = 0;
+    });
+    setup.lostSecond = with([](GameTXUiAs& s) {
+        tx::put(s.bt1, defeatAdvice(tx::textOf(s.bd[1])));
+        s.HpMax = -100;
+        s.storeHealth(0);
+        s.OffTX();
+    });
+    if (battle) battle->stop();
+    battle = BattleRoutine::create(std::move(setup));
+    battle->start();
+}

@@ -519,3 +519,71 @@ TEST_F(ExplorationTest, ACollectionUnderWayGoesOnAfterTheClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fights whose end does not hang on the draws: every enemy row has these statistics.
+struct FightTest : ExplorationTest {
+    void enemy(const std::string& zs, const std::string& hp, const std::string& wg, const std::string& qg) {
+        json rows = json::array();
+        for (int i = 0; i <= 8; ++i)
+            rows.push_back({{"id", std::to_string(i)}, {"zs", zs}, {"hp", hp}, {"mp", "0"}, {"wg", wg}, {"ng", "0"},
+                            {"qg", qg}});
+        L::BossPK = std::make_shared<Pelmor_Json>();
+        L::BossPK->jsonObj = json{{"info", rows}};
+        L::怪物信息 = std::vector<std::string>(119, "山贼");
+    }
+    // Walks forward and meets a boss of level 5 at the walk's end.
+    GameTXUiAs& meet() {
+        GameTXUiAs& s = open(500, 1);
+        script({{5, 1, 12}});
+        tap(s.an1);
+        script({{1, 1, 100}, {1, 1, 100}, {3, 1, 118}});
+        frames(100);
+        return s;
+    }
+};
+
+TEST_F(FightTest, AWonFightOpensTheDropSlots) {
+    enemy("1", "1", "0", "0");  // one hit of the hero ends it; the hero always strikes
+    GameTXUiAs& s = meet();
+    EXPECT_EQ(text(s.ad[8]), "40(100%命中)");
+    EXPECT_EQ(text(s.bd[8]), "0(0%命中)");
+    ms(5000);
+    EXPECT_NE(text(s.bt1).find("您战胜了【山贼】"), std::string::npos);
+    EXPECT_EQ(text(s.bd[4]), "0");
+    EXPECT_EQ(s.buzhou, 0);
+    EXPECT_GE(s.MonsterSJ, 2);
+    EXPECT_TRUE(s.an->visible && s.npcIt->visible);
+    EXPECT_DOUBLE_EQ(s.npc->x, 158);
+    EXPECT_EQ(text(s.npcIt), "-掉落道具");
+}
+
+TEST_F(FightTest, ADefeatOpensTheRecordAndReturnDialog) {
+    L::轻功记录 = 0;  // the enemy strikes every exchange
+    enemy("1", "50000", "1000", "200");
+    GameTXUiAs& s = meet();
+    s.HpMax = 5000;
+    ms(5000);
+    // The advice replaced the log; the pool's refill stands above it.
+    EXPECT_EQ(text(s.bt1).find("使用灵之露+10000点气血\n您可以通过以下内容提升自己："), 0u);
+    EXPECT_EQ(L::公告标记, 7);
+    EXPECT_TRUE(GameGGUi_Spr::GGOn);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(s.HpMax, 0);
+    EXPECT_EQ(s.MonsterSJ, 0);
+    // The pool brings the hero back under the dialog.
+    EXPECT_EQ(health(), 10000);
+}
+
+TEST_F(FightTest, ClosingEndsTheFight) {
+    enemy("1", "1", "0", "0");
+    GameTXUiAs& s = meet();
+    GameUiList("GameTXUi", false);
+    ms(6000);
+    EXPECT_EQ(s.MonsterSJ, 0);
+    EXPECT_EQ(text(s.bd[4]), "1");
+    EXPECT_EQ(vantor::storedInt("Vantor_TX_进度记录"), 505);
+}
+
+}  // namespace
