@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adventure/GameRWAs.h"
+#include "adventure/HuoDongUiAs.h"
 #include "hero/Add_RoleNum.h"
 #include "hero/Bd_SKill.h"
 #include "hero/GameType.h"
@@ -133,10 +134,13 @@ constexpr uint32_t kMonthCardColours[] = {0x00FFFF, 0x33CCFF, 0x99FF00, 0xFF6633
 // Calls into panels that arrive later; each takes effect when its screen lands.
 // The quest panel builds itself on GameZYUiAs::renwu.
 void questPanel() { GameRWAs::create(); }
-// The activities panel lands with its screen: it builds itself on GameZYUiAs::huodong.
-void activitiesPanel() {}
-// The activities panel's month-card page becomes the selected page (its builder and RewardMax = 1).
-void monthCardPage() {}
+// The activities panel builds itself on GameZYUiAs::huodong.
+void activitiesPanel() { HuoDongUiAs::create(); }
+// The activities panel's month-card page becomes the selected page.
+void monthCardPage() {
+    id1_yueka();
+    HuoDongUiAs::RewardMax = 1;
+}
 // The secret-realm entry label on the native layer, whatever the board did with it.
 void secretRealmLabel(bool shown) {
     if (tefaUi::spr && tefaUi::spr->game_mj) tefaUi::spr->game_mj->visible = shown;

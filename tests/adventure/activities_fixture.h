@@ -1,0 +1,50 @@
+#pragma once
+// The main screen with its activities panel over a new-game save holding the
+// activities' fresh records; the idle cycle stands still so that draws stay scripted.
+#include <string>
+#include <vector>
+
+#include "adventure/HuoDongUiAs.h"
+#include "hero/idle_fixture.h"
+
+namespace hero_test {
+
+struct ActivitiesTest : MainScreenTest {
+    std::vector<std::string> opened;  // screens the panel opened through the router
+
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        for (const auto& [key, value] : std::vector<std::pair<std::string, json>>{
+                 {"Vantor_活动月卡", {false, false, 0}},
+                 {"Vantor_每日活动签到", {true, 1}},
+                 {"Vantor_每日活动祝福", {0, 0}},
+                 {"Vantor_每日活动摇钱树", {0, 0}},
+                 {"Vantor_每日活动古矿洞", {0, 0}},
+                 {"Vantor_每日活动应战", true},
+                 {"Vantor_每日在线任务", 1},
+                 {"Vantor_每日在线任务进度", 0},
+                 {"Vantor_关卡记录", 1}})
+            store->dict[key] = value;
+        mark();
+        GameUiScreen duel;
+        duel.open = [this] { opened.push_back("GameYXUi"); };
+        duel.close = [] {};
+        duel.isOpen = [] { return false; };
+        GameUiList::registerScreen("GameYXUi", duel);
+    }
+
+    // The main screen built and standing still, with the activities panel shown.
+    void build() {
+        open();
+        GameZYUiAs::speedEvent = 1;
+        frames(1);
+        tap(screen().mcan[1]);
+        frames(1);
+    }
+    static HuoDongUiAs& panel() { return *id1_yueka::openNum; }
+    static void choose(int page) { tap(panel().id[size_t(page)]); }
+    static void claim() { tap(panel().an); }
+    int stored(const std::string& key) const { return saved(key).get<int>(); }
+};
+
+}  // namespace hero_test
