@@ -121,13 +121,14 @@ void BattleRoutine::NpcBattle(int32_t BattleNum) {
         });
     } else if (BattleNum == 3) {
         if (buzhou == 4) return;
-        if (++exchanges > setup.maxExchanges) {
+        const BattleNumbers& n = setup.numbers;
+        const bool hopeless = n.MeSDNum <= 0 && n.YouSDNum <= 0;
+        if (++exchanges > (hopeless ? setup.hopelessExchanges : setup.maxExchanges)) {
             buzhou = 4;
             decide(false);
             return;
         }
         const int32_t c = vantor::percentRoll();
-        const BattleNumbers& n = setup.numbers;
         const bool heroStrikes = n.MeCSNum <= n.YouCSNum ? c <= n.YouCSNum : c > n.MeCSNum;
         if (heroStrikes)
             MeBattle();

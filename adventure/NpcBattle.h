@@ -81,9 +81,12 @@ struct BattleSetup {
     std::function<void()> lostFirst;   // +1000 ms after the opponent's final blow
     std::function<void()> lostSecond;  // +1500 ms after it
 
-    // A fight that reaches this many exchanges undecided (say both chances 0) is ended
-    // by the opponent's final blow, so nobody is held on a screen whose leave is hidden.
+    // A fight still undecided after this many exchanges is ended by the opponent's final
+    // blow, so nobody is held on a screen whose leave is hidden. When neither side can
+    // land a hit (both chances 0 or less) the fight cannot end by itself and the short
+    // limit applies.
     int32_t maxExchanges = 200;
+    int32_t hopelessExchanges = 10;
 };
 
 // A landed hit never does less than 1: attack values below 10 would otherwise heal.

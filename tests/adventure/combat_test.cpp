@@ -58,6 +58,7 @@ struct CombatTest : HeroTest {
     // Straight into the exchanges, past the scene and openings.
     void exchange() {
         battle->buzhou = 3;
+        battle->exchanges = 0;
         battle->NpcBattle(3);
     }
 };
@@ -259,16 +260,33 @@ TEST_F(CombatTest, NothingPendingTakesEffectAfterTheScreenClosesOrTheFightIsRest
     EXPECT_EQ(log, "【场景:】 S7\n\n\n\n");
 }
 
-TEST_F(CombatTest, AFightNobodyCanWinEndsAsADefeatAfterTheExchangeLimit) {
-    numbers(0, 0, 50, 50, 50, 50);
-    battle->setup.maxExchanges = 3;
-    exchange();
-    run(1500);
-    EXPECT_EQ(battle->buzhou, 4);
-    run(1000);
-    EXPECT_EQ(log.substr(0, foeWon.size() + foeFinal.size()), foeWon + foeFinal);
-    advance(500);
-    EXPECT_EQ(endings, (std::vector<std::string>{"lost1", "lost2"}));
+TEST_F(CombatTest, AnUndecidedFightEndsAsADefeatAfterItsExchangeLimit) {
+    // Both chances 0 or less: the short limit; otherwise the long one.
+    const struct {
+        int32_t MeSD, YouSD, hopeless, max, misses;
+    } cases[] = {{0, -60, 3, 1000, 3}, {1, 0, 3, 5, 5}};
+    for (const auto& c : cases) {
+        log.clear();
+        endings.clear();
+        numbers(c.MeSD, c.YouSD, 50, 50, 50, 50);
+        battle->setup.hopelessExchanges = c.hopeless;
+        battle->setup.maxExchanges = c.max;
+        std::vector<Draw> draws;
+        std::string misses;
+        for (int i = 0; i < c.misses; ++i) {
+            draws.insert(draws.end(), {{1, 1, 100}, {100, 1, 100}, {45, 40, 50}});
+            misses += heroMiss;
+        }
+        script(draws);
+        exchange();
+        run(500.0 * c.misses);
+        EXPECT_EQ(battle->buzhou, 4) << c.misses;
+        run(1000);
+        EXPECT_EQ(log, foeWon + foeFinal + misses);
+        run(500);
+        EXPECT_EQ(endings, (std::vector<std::string>{"lost1", "lost2"}));
+        battle->stop();
+    }
 }
 
 TEST_F(CombatTest, DuelWinGrantsExperienceWithItsLineAndToast) {
