@@ -28,7 +28,7 @@ using L = ListConstant;
 namespace {
 
 constexpr double DropSeconds = 0.8, RiseSeconds = 0.4, DisposeMs = 600, SilverMs = 300;
-constexpr double LogX = 5, LogY = 300, LogW = 350, LogH = 210;
+constexpr double LogX = 5, LogY = 300, LogW = 350, LogH = 210, LogInset = 4;
 const char* const CheckKey = "Vantor_PVP校验记录";
 const char* const StageKey = "Vantor_关卡记录";
 const char* const AcceptKey = "Vantor_每日活动应战";
@@ -164,8 +164,9 @@ void GameYXDuelUi::GameYXTextList() {
     if (bt1) {
         bt1->valign = plat::VAlign::Top;
         bt1->h = tree->localBounds().h;
-        bt1->x = 0;
+        bt1->x = LogInset;
         bt1->y = 0;
+        bt1->w = LogW - 2 * LogInset;
         scroll->addChild(bt1);
     }
 }

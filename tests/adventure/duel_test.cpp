@@ -79,11 +79,15 @@ struct DuelTest : HeroTest {
         GameUiList(screenOf(k));
         advance(900);
     }
+    // Frames of the virtual clock for `ms`.
+    static void run(double ms) {
+        for (double t = 0; t < ms; t += 1000.0 / 60) advance(1000.0 / 60);
+    }
     // Starts the fight and lets it run to its end and past its last pause.
     void fightOut(DuelKind k) {
         tap(child<plat::Button>(k, "an6"));
         for (int i = 0; i < 200 * 60 && !shown(k, "an4") && !shown(k, "an6"); ++i) advance(1000.0 / 60);
-        advance(2000);
+        run(2000);
     }
 };
 
@@ -259,9 +263,10 @@ TEST_F(DuelTest, LostDuelOffersAnotherFightAndChangesNoRecord) {
         tap(child<plat::Button>(c.kind, "an6"));
         EXPECT_EQ(text(c.kind, "ad4"), "100");
         EXPECT_EQ(text(c.kind, "bd1"), rival);
-        advance(30000);
+        fightOut(c.kind);
         tap(child<plat::Button>(c.kind, "an5"));
-        advance(700);
+        run(700);
+        EXPECT_TRUE(tree(c.kind)->disposed());
     }
     EXPECT_EQ(saved("Vantor_关卡记录"), 7);
     EXPECT_EQ(saved("Vantor_每日活动应战"), true);
@@ -291,6 +296,34 @@ TEST_F(DuelTest, ArenaWinShowsTheClaimWithTheFinalBlow) {
     EXPECT_EQ(text(DuelKind::Arena, "bt1").rfind("您战胜了【擂主】", 0), 0u);
     EXPECT_EQ(saved("Vantor_经验记录").dump(), expBefore);
     EXPECT_EQ(toasts("+0经验"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DuelTest, LogScrollsByDraggingWithinItsBox) {
+    openDropped(DuelKind::Stage);
+    auto log = child(DuelKind::Stage, "bt1");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->valign, plat::VAlign::Top);
+    plat::Engine& e = plat::Engine::get();
+    double gx, gy;
+    log->localToGlobal(20, 20, gx, gy);
+    const int s = e.contentScale();
+    struct Case {
+        double dragBy, y;  // design units of the drag, resulting log position
+    };
+    const double lowest = 210 - log->h;
+    for (const Case c : {Case{-50, -50}, Case{-5000, lowest}, Case{5000, 0}}) {
+        const double scale = tree(DuelKind::Stage)->scaleY;
+        e.queueTouch(plat::TouchPhase::Began, gx * s, gy * s);
+        e.queueTouch(plat::TouchPhase::Moved, gx * s, (gy + c.dragBy * scale) * s);
+        e.queueTouch(plat::TouchPhase::Ended, gx * s, (gy + c.dragBy * scale) * s);
+        e.frame();
+        EXPECT_NEAR(log->y, c.y, 1e-6) << c.dragBy;
+        log->y = 0;
+    }
 }
 
 }  // namespace
