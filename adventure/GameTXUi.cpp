@@ -127,12 +127,14 @@ GameTXUi::GameTXUi() {
     for (size_t i = 1; i < bd.size(); ++i) bd[i] = childNamed("bd" + std::to_string(i));
     for (size_t i = 1; i < meIt.size(); ++i) meIt[i] = childNamed("me/it" + std::to_string(i));
     npcIt = childNamed("npc/it");
+    npcBg = childNamed<plat::DisplayObject>("npc/npcbg");
     for (size_t i = 1; i < npcSlot.size(); ++i) npcSlot[i] = childNamed("npc/it" + std::to_string(i));
 
     for (auto* o : {&xdt, &xdk}) tx::shown(*o, false);
     tx::shown(xdtn, false);
     tx::shown(an, false);
     tx::shown(npcIt, false);
+    tx::shown(npcBg, false);
     for (size_t i = 1; i < npcSlot.size(); ++i) tx::shown(npcSlot[i], false);
     if (bt1) bt1->valign = plat::VAlign::Top;
     if (me) me->x = -me->width();
@@ -178,6 +180,11 @@ void GameTXUiAs::log(const std::string& line) {
     if (!bt1) return;
     const std::string& old = bt1->text();
     bt1->setText(old.empty() ? line : line + "\n" + old);
+}
+
+void GameTXUiAs::showDropTitle(bool on) {
+    tx::shown(npcIt, on);
+    tx::shown(npcBg, on);
 }
 
 void GameTXUiAs::prepend(const std::string& text) {

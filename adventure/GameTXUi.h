@@ -45,6 +45,7 @@ public:
     std::array<Text, 9> bd;   // enemy bd1..bd8
     std::array<Text, 9> meIt;  // materials me/it1..it8
     Text npcIt;                // drop panel title
+    std::shared_ptr<plat::DisplayObject> npcBg;  // its backing, shown with the title
     std::array<Text, 7> npcSlot;  // drop slots npc/it1..it6
 };
 
@@ -97,6 +98,8 @@ public:
 
     // Prepends one line to the log.
     void log(const std::string& line);
+    // The drop panel's title and backing; the slots go on their own.
+    void showDropTitle(bool on);
     // The fight's form: its lines carry their own line breaks.
     void prepend(const std::string& text);
     // True while this object's screen is the open one: steps of a closed visit stop here.
@@ -120,6 +123,8 @@ private:
 
     // Drop slots: the hiding and showing before slots are drawn, one drawn slot, one grant.
     void openDropPanel();
+    // Fight slots scale with the enemy's level, treasure slots with the hero's.
+    void drawSlots(bool fight, int32_t level);
     void drawSlot(int slot, int32_t materialCap, std::array<int32_t, 7>& amount, std::array<int32_t, 7>& kind);
     void collectStep(bool fight);
     void add_an_Event(int kind, int32_t n);

@@ -113,7 +113,7 @@ void GameTXUiAs::openDropPanel() {
     tx::shown(an, false);
     for (size_t k = 1; k <= 6; ++k) tx::shown(npcSlot[k], false);
     tx::shown(an, true);
-    tx::shown(npcIt, true);
+    showDropTitle(true);
     if (npc) npc->x = 158;
 }
 
@@ -140,47 +140,31 @@ void GameTXUiAs::monsterEvent() {
     setProgress(proList + d >= AreaLength ? AreaLength : proList + d);
     openDropPanel();
 
-    MonsterSJ = randomInt(2, 6);
-    const int32_t A = areaIndex();
-    for (int k = 1; k <= MonsterSJ; ++k) {
-        const auto s = size_t(k);
-        if (k == 1) {
-            itemAddNum[s] = KindExp;
-            itemMaxNum[s] = randomInt(level, times(100, level));
-            tx::put(npcSlot[s], "Exp： " + numText(itemMaxNum[s]));
-        } else if (k == 2) {
-            itemAddNum[s] = KindSilver;
-            itemMaxNum[s] = randomInt(level, times(10, level));
-            tx::put(npcSlot[s], "银币： " + numText(itemMaxNum[s]));
-        } else if (k == 3) {
-            itemAddNum[s] = KindBossScroll;
-            itemMaxNum[s] = randomInt(1, 5);
-            tx::put(npcSlot[s], "首领卷： " + numText(itemMaxNum[s]));
-        } else {
-            drawSlot(k, times(10, A), itemMaxNum, itemAddNum);
-        }
-        tx::shown(npcSlot[s], true);
-    }
+    drawSlots(true, level);
 }
 
 void GameTXUiAs::monsterOnEvent() {
     openDropPanel();
-    const int32_t Lv = L::等级记录;
-    MonsterOnSJ = randomInt(2, 6);
+    drawSlots(false, L::等级记录);
+}
+
+void GameTXUiAs::drawSlots(bool fight, int32_t level) {
+    int32_t& count = fight ? MonsterSJ : MonsterOnSJ;
+    auto& amount = fight ? itemMaxNum : itemOnMaxNum;
+    auto& kind = fight ? itemAddNum : itemOnAddNum;
+    count = randomInt(2, 6);
     const int32_t A = areaIndex();
-    for (int k = 1; k <= MonsterOnSJ; ++k) {
+    for (int k = 1; k <= count; ++k) {
         const auto s = size_t(k);
-        if (k == 1) {
-            itemOnAddNum[s] = KindExp;
-            itemOnMaxNum[s] = randomInt(Lv, times(5, Lv));
-            tx::put(npcSlot[s], "Exp： " + numText(itemOnMaxNum[s]));
-        } else if (k == 2) {
-            itemOnAddNum[s] = KindSilver;
-            itemOnMaxNum[s] = Lv;
-            tx::put(npcSlot[s], "银币： " + numText(Lv));
-        } else {
-            drawSlot(k, times(5, A), itemOnMaxNum, itemOnAddNum);
-        }
+        auto fixed = [&](int32_t what, int32_t n, const char* label) {
+            kind[s] = what;
+            amount[s] = n;
+            tx::put(npcSlot[s], label + numText(n));
+        };
+        if (k == 1) fixed(KindExp, randomInt(level, times(fight ? 100 : 5, level)), "Exp： ");
+        else if (k == 2) fixed(KindSilver, fight ? randomInt(level, times(10, level)) : level, "银币： ");
+        else if (k == 3 && fight) fixed(KindBossScroll, randomInt(1, 5), "首领卷： ");
+        else drawSlot(k, times(fight ? 10 : 5, A), amount, kind);
         tx::shown(npcSlot[s], true);
     }
 }
@@ -193,7 +177,7 @@ void GameTXUiAs::collectStep(bool fight) {
     const auto& amount = fight ? itemMaxNum : itemOnMaxNum;
     const auto& kind = fight ? itemAddNum : itemOnAddNum;
     if (k <= 0) {
-        tx::shown(npcIt, false);
+        showDropTitle(false);
         showMoves(true);
         if (fight) showMaterials(false);
         return;

@@ -113,7 +113,8 @@ TEST_F(ExplorationTest, OpeningPausesTheMainScreenAndStartsTheVisit) {
     EXPECT_DOUBLE_EQ(s.xdt->w, 0);
     EXPECT_EQ(text(s.dtn), "12.34%");
     EXPECT_EQ(GameTXUiAs::get_TaskStrip, 1234);
-    EXPECT_FALSE(s.xdt->visible || s.xdk->visible || s.xdtn->visible || s.an->visible || s.npcIt->visible);
+    EXPECT_FALSE(s.xdt->visible || s.xdk->visible || s.xdtn->visible || s.an->visible || s.npcIt->visible ||
+                 s.npcBg->visible);
     for (int i = 1; i <= 6; ++i) EXPECT_FALSE(s.npcSlot[size_t(i)]->visible);
     EXPECT_DOUBLE_EQ(s.me->x, -s.me->width());
     EXPECT_EQ(s.bt1->valign, plat::VAlign::Top);
