@@ -2,6 +2,7 @@
 // start, and a page on show that keeps its texts while its claim reads the new day.
 #include "activities_fixture.h"
 #include "adventure/GameDaily.h"
+#include "adventure/GameRWAs.h"
 
 using namespace hero_test;
 using L = ListConstant;
@@ -78,12 +79,14 @@ TEST_F(ActivitiesTest, TheQuestPanelStartsTheNewDayAtStageOneFromZero) {
     seed("Vantor_每日在线任务", 3);
     seed("Vantor_每日在线任务进度", 40);
     build();
+    EXPECT_EQ(GameRWAs::rwti, 40);
     GameDaily();
     frames(1);
     EXPECT_EQ(L::每日在线任务, 1);
     EXPECT_EQ(stored("Vantor_每日在线任务"), 1);
     EXPECT_EQ(L::每日在线任务进度, 0);
     EXPECT_EQ(stored("Vantor_每日在线任务进度"), 0);
+    EXPECT_EQ(GameRWAs::rwti, 0);
 }
 
 }  // namespace
