@@ -92,7 +92,8 @@ void GameTXUi_Spr::GameTXUi_Off() {
     e.tweens().to(root, SlideOutS, plat::TweenProps().toX(-e.stageWidth()));
     plat::setTimeout(DisposeMs, [root] {
         GameUiHolder::close(root);
-        mainScreenTouchable(true);
+        // A screen opened again during the slide keeps the main screen locked.
+        if (!PKOn) mainScreenTouchable(true);
     });
 }
 

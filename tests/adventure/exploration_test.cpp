@@ -577,14 +577,38 @@ TEST_F(FightTest, ADefeatOpensTheRecordAndReturnDialog) {
     EXPECT_EQ(health(), 10000);
 }
 
-TEST_F(FightTest, ClosingEndsTheFight) {
-    enemy("1", "1", "0", "0");
-    GameTXUiAs& s = meet();
-    GameUiList("GameTXUi", false);
-    ms(6000);
-    EXPECT_EQ(s.MonsterSJ, 0);
-    EXPECT_EQ(text(s.bd[4]), "1");
-    EXPECT_EQ(vantor::storedInt("Vantor_TX_进度记录"), 505);
+TEST_F(FightTest, ClosingEndsTheFightAlsoWhenTheScreenOpensAgain) {
+    for (bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen);
+        restart();
+        enemy("1", "1", "0", "0");
+        GameTXUiAs& s = meet();
+        GameUiList("GameTXUi", false);
+        if (reopen) {
+            ms(100);
+            GameUiList("GameTXUi");
+        }
+        ms(6000);
+        EXPECT_EQ(s.MonsterSJ, 0);
+        EXPECT_EQ(text(s.bd[4]), "1");
+        EXPECT_EQ(progress(), reopen ? 500 : 505);
+        EXPECT_EQ(mainScreen->touchable, !reopen);
+        if (reopen) EXPECT_EQ(screen().MonsterSJ, 0);
+    }
+}
+
+TEST_F(ExplorationTest, RecordedReturnStoresTheVisitsProgress) {
+    L::元宝记录 = 20;
+    seed("Vantor_元宝记录", 20);
+    GameTXUiAs& s = open(2500, 2);
+    script({{7, 1, 12}});
+    tap(s.an1);
+    tap(s.jlhc);
+    ms(300);
+    tap(GameUiHolder::child<plat::Button>(GameGGUi_Spr::spr_GameGGUi, "an1"));
+    EXPECT_FALSE(GameTXUi_Spr::PKOn);
+    EXPECT_EQ(saved("Vantor_任务地图进度记录"), json::array({2, 2507}));
+    EXPECT_EQ(saved("Vantor_元宝记录"), 10);
 }
 
 }  // namespace
