@@ -124,18 +124,35 @@ TEST_F(DuelTest, OpeningDropsInAndClosingGivesTheMainScreenBack) {
     EXPECT_EQ(saved("Vantor_每日活动应战"), true);
 }
 
+TEST_F(DuelTest, SecondOpenWhileOpenIsIgnored) {
+    GameUiList("GameYXUi");
+    auto first = tree(DuelKind::Accept);
+    const size_t screens = McConstant::GameMaxSUi->children().size();
+    GameUiList("GameYXUi");
+    EXPECT_EQ(tree(DuelKind::Accept), first);
+    EXPECT_EQ(McConstant::GameMaxSUi->children().size(), screens);
+}
+
 TEST_F(DuelTest, EachScreenShowsBothSidesAndItsRewards) {
     hero(false);
     challenged(9, 523, 4000, 0, 30);
     struct Case {
         DuelKind kind;
+        int32_t stage;
         std::string name, level, power, hp, it1, it2, bd9;
     };
-    const std::string boss = L::BossPK->field(7, "name");
-    for (const Case& c : {Case{DuelKind::Stage, boss, "7", L::BossPK->field(7, "zs"), L::BossPK->field(7, "hp"),
-                               "银币7000", "一件 【" + boss + "】 装备", "--"},
-                          Case{DuelKind::Arena, "擂主", "9", "523", "4000", "替换当前大侠名次", "", "--"}}) {
-        SCOPED_TRACE(screenOf(c.kind));
+    const auto& t = *L::BossPK;
+    const size_t last = t.records() - 1;
+    const std::string boss = t.field(7, "name"), lastBoss = t.field(last, "name");
+    const std::string beyond = std::to_string(last + 5);
+    for (const Case& c :
+         {// Past the table's last row its last opponent stays on offer.
+          Case{DuelKind::Stage, int32_t(last + 5), lastBoss, beyond, t.field(last, "zs"), t.field(last, "hp"),
+               "银币" + std::to_string((last + 5) * 1000), "一件 【" + lastBoss + "】 装备", "--"},
+          Case{DuelKind::Stage, 7, boss, "7", t.field(7, "zs"), t.field(7, "hp"), "银币7000", "一件 【" + boss + "】 装备", "--"},
+          Case{DuelKind::Arena, 7, "擂主", "9", "523", "4000", "替换当前大侠名次", "", "--"}}) {
+        SCOPED_TRACE(screenOf(c.kind) + std::to_string(c.stage));
+        L::关卡记录 = c.stage;
         openDropped(c.kind);
         EXPECT_EQ(text(c.kind, "ad1"), "英雄");
         EXPECT_EQ(text(c.kind, "ad3"), "1");
@@ -149,8 +166,13 @@ TEST_F(DuelTest, EachScreenShowsBothSidesAndItsRewards) {
         EXPECT_EQ(text(c.kind, "bt1"), c.name + "向你发起比武挑战请求，您是否愿意比武！");
         EXPECT_NE(text(c.kind, "bd8").find("%命中)"), std::string::npos);
         EXPECT_NE(text(c.kind, "ad8").find("%命中)"), std::string::npos);
+        if (c.stage != 7) {
+            GameUiList(screenOf(c.kind), false);
+            run(700);
+        }
     }
     // Each duel is its own tree; closing one leaves the other.
+    run(700);
     GameUiList("GameYXRWUi", false);
     advance(700);
     EXPECT_TRUE(tree(DuelKind::Stage)->disposed());
@@ -222,8 +244,12 @@ TEST_F(DuelTest, WonDuelPaysOnceOnTheClaim) {
         EXPECT_EQ(text(c.kind, "bt1").rfind("您获得了" + std::to_string(c.exp) + "经验", 0), 0u);
 
         auto claim = child<plat::Button>(c.kind, "an4");
+        L::获得掉落奖励记录 = 1;  // already taken: the claim does nothing
         tap(claim);
-        tap(claim);  // the guard keeps the second touch from paying
+        EXPECT_TRUE(tree(c.kind)->touchable);
+        L::获得掉落奖励记录 = 0;
+        tap(claim);
+        tap(claim);
         advance(400);
         EXPECT_EQ(toasts(30, 99, "+" + std::to_string(c.silver) + "银币"), 1);
         EXPECT_EQ(L::银币记录, c.silver);
