@@ -205,6 +205,8 @@ void GameTXUiAs::storeHealth(int32_t hp) {
 void GameTXUiAs::GameTXEvent() {
     // A visit that has closed only slides out: nothing of it runs on.
     if (!live()) return;
+    // The bag that opened this screen unlocks the main screen when it has gone.
+    mainScreenTouchable(false);
     proList = vantor::storedReal(K进度);
     HpList = vantor::storedInt(K血条);
     tx::put(dtn, percentText(proList));
