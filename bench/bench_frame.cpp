@@ -3,6 +3,8 @@
 // without offscreen drawing at 540 × 900.
 #include <benchmark/benchmark.h>
 
+#include "DrawnFrames.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,17 +84,7 @@ BENCHMARK(BM_FrameWithoutDrawing);
 
 void BM_FrameWithOffscreenDrawing(benchmark::State& state) {
     Scene scene(state.range(0) != 0);
-    auto renderer = Renderer::createOffscreen(540, 900);
-    if (!renderer) {
-        state.SkipWithError("no offscreen renderer");
-        return;
-    }
-    Engine::get().drawHook = [&renderer] { renderer->draw(); };
-    Engine::get().frame();  // the first drawing rasterises every text
-    const uint64_t rendersBefore = renderer->textRenders();
-    for (auto _ : state) Engine::get().frame();
-    state.counters["textRendersPerFrame"] =
-        benchmark::Counter(double(renderer->textRenders() - rendersBefore) / double(state.iterations()));
+    timeDrawnFrames(state);
     Engine::get().reset();
 }
 BENCHMARK(BM_FrameWithOffscreenDrawing)->Arg(1)->Arg(0)->ArgName("changingText")->Unit(benchmark::kMicrosecond);

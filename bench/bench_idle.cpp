@@ -2,6 +2,8 @@
 // bars and the cycle; without drawing, and with the offscreen drawing at 540 × 900.
 #include <benchmark/benchmark.h>
 
+#include "DrawnFrames.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,18 +64,7 @@ BENCHMARK(BM_IdleFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
 void BM_IdleFrameWithOffscreenDrawing(benchmark::State& state) {
     mainScreen();
     plat::Renderer::useFontMetrics();
-    auto renderer = plat::Renderer::createOffscreen(540, 900);
-    if (!renderer) {
-        state.SkipWithError("no offscreen renderer");
-        return;
-    }
-    Engine::get().drawHook = [&renderer] { renderer->draw(); };
-    Engine::get().frame();  // the first drawing rasterises every text
-    const uint64_t rendersBefore = renderer->textRenders();
-    for (auto _ : state) Engine::get().frame();
-    state.counters["textRendersPerFrame"] =
-        benchmark::Counter(double(renderer->textRenders() - rendersBefore) / double(state.iterations()));
-    Engine::get().drawHook = nullptr;
+    timeDrawnFrames(state);
     Engine::get().reset();
 }
 BENCHMARK(BM_IdleFrameWithOffscreenDrawing)->Unit(benchmark::kMicrosecond);
