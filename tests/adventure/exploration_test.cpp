@@ -58,8 +58,11 @@ struct ExplorationTest : HeroTest {
         seed("Vantor_任务地图进度记录", json::array({area, progress}));
         GameUiList("GameTXUi");
         frames(30);
-        return *GameTXUiAs::current.lock();
+        // Kept here so that a test can still look at a screen it has closed.
+        opened = GameTXUiAs::current.lock();
+        return *opened;
     }
+    std::shared_ptr<GameTXUiAs> opened;
     static GameTXUiAs& screen() { return *GameTXUiAs::current.lock(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) plat::Engine::get().frame();
@@ -597,7 +600,9 @@ TEST_F(FightTest, ClosingEndsTheFightAlsoWhenTheScreenOpensAgain) {
         EXPECT_EQ(text(s.bd[4]), "1");
         EXPECT_EQ(progress(), reopen ? 500 : 505);
         EXPECT_EQ(mainScreen->touchable, !reopen);
-        if (reopen) EXPECT_EQ(screen().MonsterSJ, 0);
+        if (reopen) {
+            EXPECT_EQ(screen().MonsterSJ, 0);
+        }
     }
 }
 
