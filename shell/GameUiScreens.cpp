@@ -1,9 +1,9 @@
 // The routed screens: one line per screen whose holder exists (see GameUiList.h).
 #include "shell/GameUiList.h"
 
-#include "adventure/GameYXUi.h"
 #include "adventure/GamePMUi.h"
 #include "adventure/GameTXUi.h"
+#include "adventure/GameYXUi.h"
 #include "hero/GameBBUi.h"
 #include "hero/GameCJUi.h"
 #include "hero/GameDZUi.h"
