@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,62 @@ std::string keepIndents(const std::string& text) {
         }
         lineStart = c == '\n';
         out += c;
+    }
+    return out;
+}
+
+// Length in bytes of the UTF-8 sequence that starts with `lead`.
+size_t utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+}
+
+// Three-byte sequences from U+2E80 on: CJK, kana, full-width forms, their punctuation.
+bool isWide(std::string_view cp) { return cp.size() >= 3 && static_cast<unsigned char>(cp[0]) >= 0xE2; }
+
+bool opensLine(std::string_view cp) {
+    static constexpr std::string_view kClosing[] = {"，", "。", "！", "？", "、", "；", "：", "）", "」", "』", "】", "》", "…", "”", "’"};
+    for (auto c : kClosing)
+        if (cp == c) return false;
+    return true;
+}
+
+// Breaks text into lines no wider than `width` pixels in this font: at blanks, and
+// before or after wide characters (never before closing punctuation). SDL_ttf's own
+// wrapping leaves an empty line when a line fills just before a line break, so it is
+// only told about these line ends.
+std::string breakLines(TTF_Font* f, const std::string& text, int width) {
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        const std::string_view para(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+        std::string line;
+        size_t lastBreak = std::string::npos;  // bytes of `line` before a possible break
+        bool afterBreakable = false;             // the previous character was wide or a blank
+        for (size_t i = 0; i < para.size();) {
+            const std::string_view cp = para.substr(i, utf8Length(static_cast<unsigned char>(para[i])));
+            i += cp.size();
+            if ((isWide(cp) || afterBreakable) && opensLine(cp)) lastBreak = line.size();
+            std::string candidate = line;
+            candidate.append(cp);
+            int w = 0;
+            if (!line.empty() && TTF_SizeUTF8(f, candidate.c_str(), &w, nullptr) == 0 && w > width) {
+                const size_t cut = lastBreak != std::string::npos && lastBreak > 0 ? lastBreak : line.size();
+                out.append(line, 0, cut);
+                out += '\n';
+                line.erase(0, cut);
+                while (!line.empty() && line[0] == ' ') line.erase(0, 1);
+                lastBreak = std::string::npos;
+                candidate = line;
+                candidate.append(cp);
+            }
+            line = std::move(candidate);
+            afterBreakable = cp == " " || isWide(cp);
+        }
+        out += line;
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
     }
     return out;
 }
@@ -282,7 +339,8 @@ std::shared_ptr<TextTexture> Renderer::Impl::rasterise(const TextKey& k) {
     SDL_Surface* s = nullptr;
     if (k.wrap > 0) {
         TTF_SetFontWrappedAlign(f, k.align);
-        s = TTF_RenderUTF8_Blended_Wrapped(f, k.text.c_str(), c, Uint32(k.wrap));
+        // A wrap length of 0: break only where breakLines put line ends.
+        s = TTF_RenderUTF8_Blended_Wrapped(f, breakLines(f, k.text, k.wrap).c_str(), c, 0);
     } else {
         s = TTF_RenderUTF8_Blended(f, k.text.c_str(), c);
     }

@@ -246,6 +246,36 @@ TEST_F(RenderTest, SingleLineOverflowsWhileMultilineWrapsInsideItsBox) {
     EXPECT_LT(y1, 250);
 }
 
+TEST_F(RenderTest, ALineThatFillsItsBoxBeforeALineBreakLeavesNoEmptyLine) {
+    // Four glyphs of 20 pixels fill the 80-pixel box exactly, then the text breaks.
+    for (const char* text : {"一二三四\n五", "一二三四五\n六"}) {
+        E().reset();
+        auto area = label(E().nativeStage(), 20, 20, 80, 200, text);
+        area->multiline = true;
+        area->valign = VAlign::Top;
+        Picture p = shot();
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(p.ink(0, 0, p.w, p.h, x0, y0, x1, y1));
+        const int lines = std::string(text).find("五\n") != std::string::npos ? 3 : 2;
+        EXPECT_LT(y1 - y0, lines * 20 + 14) << text;  // no empty line between them
+        EXPECT_GT(y1 - y0, (lines - 1) * 20) << text;
+        EXPECT_LT(x1, 100) << text;
+    }
+}
+
+TEST_F(RenderTest, ClosingPunctuationNeverStartsALine) {
+    // "、" would be the fifth glyph of an 80-pixel line: it goes down with the glyph before it.
+    auto area = label(E().nativeStage(), 20, 20, 80, 200, "一二三四、五");
+    area->multiline = true;
+    area->valign = VAlign::Top;
+    Picture p = shot();
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(p.ink(0, 0, p.w, p.h, x0, y0, x1, y1));
+    int lx0, ly0, lx1, ly1;
+    ASSERT_TRUE(p.ink(0, y1 - 18, p.w, y1 + 1, lx0, ly0, lx1, ly1));
+    EXPECT_GT(lx1 - lx0, 40);  // the last line holds 四、五, not a lone 五
+}
+
 TEST_F(RenderTest, UnchangedTextIsNotRenderedAgain) {
     auto a = label(E().nativeStage(), 10, 10, 200, 30, "江湖");
     label(E().nativeStage(), 10, 50, 200, 30, "江湖");  // same look: shares the rendering
