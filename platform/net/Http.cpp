@@ -48,12 +48,23 @@ HttpClient::HttpClient() {
 }
 
 HttpClient::~HttpClient() {
+    drop();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::drop() {
     for (auto& [easy, t] : transfers_) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
         curl_easy_cleanup(t->easy);
     }
     transfers_.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::reset() {
+    drop();
+    blocking_ = false;
+    timeoutSeconds = kTimeoutSeconds;
+    maxBodyBytes = kMaxBodyBytes;
 }
 
 std::string HttpClient::formEncode(const Form& form) {

@@ -36,15 +36,23 @@ public:
     void setBlocking(bool b) { blocking_ = b; }
     size_t inFlight() const { return transfers_.size(); }
 
-    double timeoutSeconds = 15;          // then it counts as a transport error
-    size_t maxBodyBytes = 1 << 20;       // a longer answer is a transport error
+    double timeoutSeconds = kTimeoutSeconds;  // then it counts as a transport error
+    size_t maxBodyBytes = kMaxBodyBytes;      // a longer answer is a transport error
+
+    // Tests: drops every request in flight without calling back and restores the
+    // settings, so that nothing sent before lands after.
+    void reset();
 
     static std::string formEncode(const Form& form);
 
     struct Transfer;
 
 private:
+    static constexpr double kTimeoutSeconds = 15;
+    static constexpr size_t kMaxBodyBytes = 1 << 20;
+
     HttpClient();
+    void drop();
     void start(std::unique_ptr<Transfer> t);
     void* multi_ = nullptr;
     std::map<void*, std::unique_ptr<Transfer>> transfers_;

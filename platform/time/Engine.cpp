@@ -29,7 +29,7 @@ void Engine::reset() {
     timers_.clear();
     order_.clear();
     handlers_.clear();
-    pollers_.clear();
+    sweepHandlers_ = false;
     input_.clear();
     interceptors_.clear();
     tweens_->clear();
@@ -48,6 +48,13 @@ void Engine::reset() {
     frames_ = 0;
     accelStarted_ = false;
     scale_ = 1;
+}
+
+void Engine::resetSettings() {
+    frameRate_ = kFrameRate;
+    windowW_ = kWindowW;
+    windowH_ = kWindowH;
+    backgroundColor = kBackground;
 }
 
 TimerId Engine::setTimeout(double ms, std::function<void()> fn) {

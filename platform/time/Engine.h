@@ -83,24 +83,33 @@ public:
     std::shared_ptr<Sprite> stagePtr() { return stage_; }
     std::shared_ptr<Sprite> topStagePtr() { return topStage_; }
     std::shared_ptr<Sprite> nativeStagePtr() { return nativeStage_; }
-    uint32_t backgroundColor = 0x000000;
+    uint32_t backgroundColor = kBackground;
 
     TweenEngine& tweens() { return *tweens_; }
 
-    // Drops every timer, handler, tween and display object (tests, shutdown).
+    // Drops every timer, handler, tween, input and display object (tests, shutdown).
+    // Pollers stay: they belong to services that live as long as the program (the
+    // HTTP client registers its one poller once). Ids keep counting, so an id kept
+    // from before never matches a new timer or handler.
     void reset();
+    // Back to a fresh engine's window settings: frame rate, window size, background.
+    void resetSettings();
 
     // Delivers one touch to the layers as the frame would (also used by tools).
     void deliverTouch(TouchPhase phase, double wx, double wy);
 
 private:
+    static constexpr double kFrameRate = 60;
+    static constexpr int kWindowW = 540, kWindowH = 900;
+    static constexpr uint32_t kBackground = 0x000000;
+
     Engine();
     void runTimers();
     void runFrameHandlers();
     void deliverInput();
 
     double now_ = 0;
-    double frameRate_ = 60;
+    double frameRate_ = kFrameRate;
     uint64_t frames_ = 0;
 
     struct Timer { double due; uint64_t seq; std::function<void()> fn; };
@@ -125,7 +134,7 @@ private:
     std::weak_ptr<DisplayObject> captured_;
     std::weak_ptr<DisplayObject> nativePressed_;
 
-    int windowW_ = 540, windowH_ = 900;
+    int windowW_ = kWindowW, windowH_ = kWindowH;
     int scale_ = 1;
     bool accelStarted_ = false;
     std::shared_ptr<Sprite> stage_;

@@ -257,3 +257,24 @@ TEST(Engine, ContentScaleIsTwoAboveTheHdWidth) {
     EXPECT_EQ(Engine::contentScaleFor(481, 480), 2);
     EXPECT_EQ(Engine::contentScaleFor(320, 480), 1);
 }
+
+TEST_F(EngineTest, ResetDropsTimersHandlersAndTreesButKeepsPollers) {
+    int polled = 0, fired = 0, framed = 0;
+    const int poller = E().addPoller([&] { ++polled; });
+    const TimerId old = setTimeout(10, [&] { ++fired; });
+    auto obj = box(0, 0, 10, 10, "o");
+    E().stage().addChild(obj);
+    obj->addEnterFrame([&] { ++framed; });
+    E().reset();
+    EXPECT_TRUE(obj->disposed());
+    // An id kept from before the reset never matches a timer set after it.
+    setTimeout(10, [&] { ++fired; });
+    clearTimeout(old);
+    E().frame();
+    E().removePoller(poller);
+    E().frame();
+    EXPECT_EQ(polled, 1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(framed, 0);
+    EXPECT_EQ(E().nowMs(), 2000.0 / 60);
+}
