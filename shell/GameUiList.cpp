@@ -16,14 +16,22 @@ struct Route {
     bool open = false;  // the router's own record, for holders without a flag
 };
 
+struct Table {
+    std::map<std::string, Route> routes;
+    bool loaded = false;
+};
+Table& table() {
+    static Table t;
+    return t;
+}
+
 std::map<std::string, Route>& routes() {
-    static std::map<std::string, Route> table;
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = true;
+    Table& t = table();
+    if (!t.loaded) {
+        t.loaded = true;
         GameUiList::registerScreens();
     }
-    return table;
+    return t.routes;
 }
 
 }  // namespace
@@ -50,6 +58,8 @@ bool openNow(const Route& r) {
     return t && !t->disposed();
 }
 }  // namespace
+
+void GameUiList::resetRoutes() { table() = Table{}; }
 
 bool GameUiList::routed(const std::string& listName) { return find(listName) != nullptr; }
 

@@ -58,6 +58,9 @@ public:
     static bool isOpen(const std::string& listName);
     // The table of routed screens (GameUiScreens.cpp); the router loads it on first use.
     static void registerScreens();
+    // Drops every registration, stand-ins of tests included, and every open record;
+    // the table loads again on next use.
+    static void resetRoutes();
 };
 
 // Opens Str1, then closes Str2.

@@ -32,6 +32,8 @@ void seedRandom(uint64_t seed) {
     src().scripted.clear();
 }
 
+void resetRandom() { src() = Source{}; }
+
 void scriptRandom(std::deque<double> values) {
     for (double v : values) src().scripted.push_back(v);
 }

@@ -13,6 +13,8 @@ int32_t randomInt(int32_t a, int32_t b);
 inline int32_t percentRoll() { return randomInt(1, 100); }
 
 void seedRandom(uint64_t seed);
+// Back to the generator a launch starts with, nothing scripted.
+void resetRandom();
 // Scripted values are returned first, in order, before the generator resumes.
 void scriptRandom(std::deque<double> values);
 // A value u that makes randomInt(a, b) give r.

@@ -10,6 +10,7 @@
 
 #include "server/Server.h"
 #include "shell/FirstBlood.h"
+#include "shell/GameReset.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "tools/headless/Driver.h"
 
@@ -20,6 +21,7 @@ struct MainScreenE2E : ::testing::Test {
     std::unique_ptr<vantor::server::Server> server;
 
     void SetUp() override {
+        vantor::resetGame();
         std::string pattern = (std::filesystem::temp_directory_path() / "vantor-idle-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
@@ -32,6 +34,7 @@ struct MainScreenE2E : ::testing::Test {
         ASSERT_TRUE(server->start(error)) << error;
     }
     void TearDown() override {
+        vantor::resetGame();
         if (server) server->stop();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

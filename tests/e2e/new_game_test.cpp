@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/Server.h"
+#include "shell/GameReset.h"
 #include "tools/headless/Driver.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct NewGameE2E : ::testing::Test {
     std::filesystem::path dir;
 
     void SetUp() override {
+        vantor::resetGame();
         std::string pattern = (std::filesystem::temp_directory_path() / "vantor-newgame-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;

@@ -12,6 +12,7 @@
 #include "shell/McConstant.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/TimeList.h"
+#include "support/FreshGame.h"
 #include "support/GameServerFixture.h"
 
 using nlohmann::json;
@@ -45,6 +46,8 @@ struct TimeSyncTest : vantor::testing::GameServerTest {
         return !kids.empty() && kids.back() == fb->GameJZUi->spr_GameJZUi;
     }
 };
+// The answer reader and handler on their own, over a fresh game state.
+struct TimeAnswer : vantor::testing::FreshGame {};
 }  // namespace
 
 TEST_F(TimeSyncTest, FirstSyncStoresTimeAndStampWithoutReset) {
@@ -163,7 +166,7 @@ TEST_F(TimeSyncTest, PeriodicSyncWithoutNetworkWarnsInRed) {
     EXPECT_EQ(count("neterror"), 1);  // not repeated
 }
 
-TEST(TimeAnswer, UnreadableAnswersAreRejected) {
+TEST_F(TimeAnswer, UnreadableAnswersAreRejected) {
     const std::string deep = std::string(40, '[') + std::string(40, ']');
     for (const std::string& bad :
          {std::string("not json"), std::string("[]"), std::string(R"({"server":[0,"m",0,"1",20260101]})"),
@@ -172,7 +175,7 @@ TEST(TimeAnswer, UnreadableAnswersAreRejected) {
     EXPECT_TRUE(TimeList::readAnswer(R"({"server":[2,"m",0,"1",20260101,0]})"));
 }
 
-TEST(TimeAnswer, ResultCodeTwoStoresNoTimeButStillChecksTheDay) {
+TEST_F(TimeAnswer, ResultCodeTwoStoresNoTimeButStillChecksTheDay) {
     Pelmor_SaveALoad::set("Vantor_时间记录", "100");
     Pelmor_SaveALoad::set("Vantor_每日活动礼包", json::array({0, 0}));
     ListConstant::每日奖励记录 = 20260101;

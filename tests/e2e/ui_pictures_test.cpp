@@ -16,6 +16,7 @@
 #include "platform/native/TextMeasure.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
+#include "shell/GameReset.h"
 #include "shell/McConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Input.h"
@@ -45,6 +46,7 @@ struct UiPictureTest : ::testing::Test {
     const std::string dir = VANTOR_BINARY_DIR "/pictures";
 
     void SetUp() override {
+        vantor::resetGame();
         plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
         measureWithTheFont();
         Engine::get().setWindowSize(540, 900);
@@ -53,6 +55,7 @@ struct UiPictureTest : ::testing::Test {
         ASSERT_TRUE(Game::loaded);
         std::filesystem::create_directories(dir);
     }
+    void TearDown() override { vantor::resetGame(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) Engine::get().frame();
     }

@@ -18,6 +18,7 @@
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
 #include "shell/Convert.h"
+#include "shell/GameReset.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
@@ -51,9 +52,13 @@ struct HeroTest : ::testing::Test {
     json baseline;
     std::vector<std::string> transcript;
 
-    void SetUp() override { newGame(); }
+    void SetUp() override {
+        vantor::resetGame();
+        newGame();
+    }
 
-    // Back to a fresh new-game save, for tables whose rows each need one.
+    // Back to a fresh new-game save and an empty stage, for tables whose rows each need
+    // one; the data tables, name lists and routes set up so far stay.
     void newGame() {
         plat::Engine::get().reset();
         transcript.clear();
@@ -94,10 +99,7 @@ struct HeroTest : ::testing::Test {
         mirrorAll();
         mark();
     }
-    void TearDown() override {
-        plat::setTranscriptSink(nullptr);
-        plat::Engine::get().reset();
-    }
+    void TearDown() override { vantor::resetGame(); }
 
     // Toasts so far with exactly this text, whatever their place and colour.
     int toasts(const std::string& text) const { return count([&](const Toast& t) { return t.text == text; }); }

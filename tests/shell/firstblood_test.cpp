@@ -6,9 +6,11 @@
 #include "platform/assets/Assets.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
+#include "shell/GameReset.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
+#include "support/FreshGame.h"
 
 using nlohmann::json;
 using plat::Engine;
@@ -22,14 +24,17 @@ void put(const std::string& k, json v) { Pelmor_SaveALoad::set("Vantor_" + k, st
 
 struct FirstBloodTest : ::testing::Test {
     void SetUp() override {
+        vantor::resetGame();
         plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
         Engine::get().setWindowSize(540, 900);
         Engine::get().startAccelerated(480);
     }
+    void TearDown() override { vantor::resetGame(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) Engine::get().frame();
     }
 };
+struct PelmorJson : vantor::testing::FreshGame {};
 }  // namespace
 
 TEST_F(FirstBloodTest, NewGameWritesDefaultsAndRefreshesMirrors) {
@@ -108,7 +113,7 @@ TEST_F(FirstBloodTest, TablesLoadLaterAndFillOneBasedLists) {
     EXPECT_GE(ListConstant::角色名信息->records(), 2441u);
 }
 
-TEST(PelmorJson, ByteOrderMarkIsSkippedAndBrokenFilesStayAbsent) {
+TEST_F(PelmorJson, ByteOrderMarkIsSkippedAndBrokenFilesStayAbsent) {
     const std::string body = R"({"info":[{"id":"1","name":"长安"}]})";
     auto withMark = Pelmor_Json::parse("\xEF\xBB\xBF" + body);
     auto without = Pelmor_Json::parse(body);
@@ -118,7 +123,7 @@ TEST(PelmorJson, ByteOrderMarkIsSkippedAndBrokenFilesStayAbsent) {
         EXPECT_FALSE(Pelmor_Json::parse(bad)) << bad;
 }
 
-TEST(PelmorJson, MissingFileCompletesWithoutATableAndOrderDoesNotMatter) {
+TEST_F(PelmorJson, MissingFileCompletesWithoutATableAndOrderDoesNotMatter) {
     plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
     auto missing = std::make_shared<Pelmor_Json>();
     auto present = std::make_shared<Pelmor_Json>();

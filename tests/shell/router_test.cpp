@@ -111,6 +111,10 @@ struct GamePMUi_Spr {
 struct RouterTest : UiTest {
     void SetUp() override {
         UiTest::SetUp();
+        // The stand-ins' own statics, which the game's reset does not know.
+        GameZYUi_Spr::onOpen = GameCJUi_Spr::onOpen = GameYXUi_Spr::onOpen = GameYXRWUi_Spr::onOpen = nullptr;
+        GameGGUi_Spr::GGOn = false;
+        GamePMUi_Spr::GamePMUiOff = false;
         Game::symbols().load(kSymbols, "test");
         GameUiList::registerScreen("GameZYUi", GameUiHolder::route<GameZYUi_Spr>(GameZYUi_Spr::spr));
         GameUiList::registerScreen("GameCJUi", GameUiHolder::route<GameCJUi_Spr>(GameCJUi_Spr::spr));

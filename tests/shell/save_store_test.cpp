@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "platform/store/FileStore.h"
+#include "support/FreshGame.h"
 
 namespace {
 
@@ -61,8 +62,11 @@ std::set<std::string> listing(const fs::path& root) {
 
 class SaveStore : public testing::Test {
 protected:
-    void SetUp() override { reopen(); }
-    void TearDown() override { Save::reset(); }
+    void SetUp() override {
+        vantor::resetGame();
+        reopen();
+    }
+    void TearDown() override { vantor::resetGame(); }
     // What the next run of the game sees.
     void reopen() {
         Save::reset();
@@ -105,7 +109,10 @@ TEST_F(SaveStore, AbsentIsNotNull) {
     EXPECT_TRUE(null->is_null());
 }
 
-TEST(SaveStoreFallback, RunsInMemoryWhenTheFileCannotBeOpened) {
+struct SaveStoreFallback : vantor::testing::FreshGame {};
+struct SaveStorePending : vantor::testing::FreshGame {};
+
+TEST_F(SaveStoreFallback, RunsInMemoryWhenTheFileCannotBeOpened) {
     struct Case {
         const char* name;
         std::function<fs::path(const fs::path& root)> prepare;  // gives the folder
@@ -154,7 +161,7 @@ public:
     int writes = 0;
 };
 
-TEST(SaveStorePending, ASuccessReportWritesOnceMoreAnythingElseNothing) {
+TEST_F(SaveStorePending, ASuccessReportWritesOnceMoreAnythingElseNothing) {
     struct Case {
         int pendingSets;
         plat::WriteStatus status;
@@ -183,7 +190,7 @@ TEST(SaveStorePending, ASuccessReportWritesOnceMoreAnythingElseNothing) {
     Save::reset();
 }
 
-TEST(SaveStorePending, AWriteThatThrowsKeepsTheValues) {
+TEST_F(SaveStorePending, AWriteThatThrowsKeepsTheValues) {
     auto fake = std::make_shared<FakeStore>();
     fake->throws = true;
     Save::setStore(fake);

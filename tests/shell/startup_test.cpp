@@ -5,6 +5,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
+#include "shell/GameReset.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
 #include "shell/Vantor.h"
@@ -14,6 +15,8 @@ using plat::Engine;
 
 namespace {
 struct StartupTest : ::testing::Test {
+    void SetUp() override { vantor::resetGame(); }
+    void TearDown() override { vantor::resetGame(); }
     void launch(int width, int height = 900) {
         plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
         Engine::get().setWindowSize(width, height);

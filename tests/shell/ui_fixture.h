@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine on a 540 × 900 window (logical stage 270 × 450), an empty screen
-// container on the accelerated root and the transcript kept.
+// container on the accelerated root and the transcript kept, over the game state
+// of a fresh launch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,14 +10,15 @@
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
 #include "platform/time/Engine.h"
+#include "shell/GameReset.h"
 #include "shell/McConstant.h"
 
 struct UiTest : ::testing::Test {
     std::vector<std::string> lines;
 
     void SetUp() override {
+        vantor::resetGame();
         plat::Engine& e = plat::Engine::get();
-        e.reset();
         e.setFrameRate(60);
         e.setWindowSize(540, 900);
         e.startAccelerated(480);
@@ -25,7 +27,7 @@ struct UiTest : ::testing::Test {
         e.stage().addChild(McConstant::GameMaxSUi);
         plat::setTranscriptSink([this](const std::string& l) { lines.push_back(l); });
     }
-    void TearDown() override { plat::setTranscriptSink(nullptr); }
+    void TearDown() override { vantor::resetGame(); }
 
     static void frames(int n) {
         for (int i = 0; i < n; ++i) plat::Engine::get().frame();

@@ -7,12 +7,14 @@
 #include "platform/net/Http.h"
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
+#include "shell/GameReset.h"
 #include "shell/McConstant.h"
 #include "shell/Vantor.h"
 
 namespace vantor::testing {
 
 void GameServerTest::SetUp() {
+    vantor::resetGame();
     std::string pattern = (std::filesystem::temp_directory_path() / "vantor-game-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -38,7 +40,7 @@ void GameServerTest::SetUp() {
 }
 
 void GameServerTest::TearDown() {
-    plat::setTranscriptSink(nullptr);
+    vantor::resetGame();
     if (server) server->stop();
     server.reset();
     std::error_code ec;

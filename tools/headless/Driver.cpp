@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 #include "shell/Convert.h"
+#include "shell/GameReset.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
@@ -309,6 +310,8 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
 }
 
 int run(const Options& opt, std::istream& script, std::ostream& out, std::ostream& err) {
+    // Each run is a launch of its own, also when one process makes several (tests).
+    vantor::resetGame();
     Run r{opt, out, err, {}, 0, nullptr};
     plat::setTranscriptSink([&r](const std::string& l) { r.emit(l); });
     plat::AssetManager::root() = opt.assetDir.empty() ? std::string(VANTOR_ASSET_DIR) : opt.assetDir;
