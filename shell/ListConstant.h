@@ -2,6 +2,8 @@
 // Shared game state in static fields: mirrors of stored values, values kept in
 // memory only, tuning constants, the dialog parameters, the data tables and the
 // 1-based name lists. Never instantiated.
+// vantor::resetGame (shell/GameReset.cpp) brings every field back to its launch value
+// and lists them: a new field goes there too.
 
 #include <cmath>
 #include <cstdint>
