@@ -2,12 +2,19 @@
 // overlay, result codes, the offline reward, the new day and the online gift.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "hero/GameZYUi.h"
+#include "platform/net/Http.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
 #include "shell/GameJZUi_Spr.h"
+#include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
 #include "shell/Pelmor_SaveALoad.h"
@@ -152,6 +159,72 @@ TEST_F(TimeSyncTest, NewDayClearsTheArenaRewardFlag) {
     TimeList::set_lognEvent();
     frames(1);
     EXPECT_EQ(stored("竞技场记录"), json::array({7, 1}));
+}
+
+TEST_F(TimeSyncTest, ANewServerDayRunsTheDailyResetUnlessTheSaveIsNew) {
+    startNewGame();
+    // Yesterday's activities, all taken.
+    auto spend = [] {
+        Pelmor_SaveALoad::set("Vantor_每日活动签到", json::array({false, 4}));
+        Pelmor_SaveALoad::set("Vantor_每日活动祝福", json::array({3, 9}));
+        Pelmor_SaveALoad::set("Vantor_每日活动摇钱树", json::array({2, 9}));
+        Pelmor_SaveALoad::set("Vantor_每日活动古矿洞", json::array({1, 9}));
+        Pelmor_SaveALoad::set("Vantor_每日活动应战", false);
+        Pelmor_SaveALoad::set("Vantor_每日在线任务", 6);
+        Pelmor_SaveALoad::set("Vantor_每日在线任务进度", 40);
+    };
+    spend();
+    advanceServerClock(24 * 3600);
+    TimeList::set_lognEvent();
+    frames(1);
+    EXPECT_EQ(stored("每日奖励记录"), json(20260102));
+    EXPECT_EQ(stored("每日活动签到"), json::array({true, 4}));
+    EXPECT_EQ(stored("每日活动祝福"), json::array({0, 0}));
+    EXPECT_EQ(stored("每日活动摇钱树"), json::array({0, 0}));
+    EXPECT_EQ(stored("每日活动古矿洞"), json::array({0, 0}));
+    EXPECT_EQ(stored("每日活动应战"), json(true));
+    EXPECT_EQ(stored("每日在线任务"), json(1));
+    EXPECT_EQ(stored("每日在线任务进度"), json(0));
+
+    // The same day again, and a save that has no stamp yet, keep the records.
+    for (int32_t stamp : {20260102, 0}) {
+        SCOPED_TRACE(stamp);
+        spend();
+        ListConstant::每日奖励记录 = stamp;
+        TimeList::set_lognEvent();
+        frames(1);
+        EXPECT_EQ(stored("每日奖励记录"), json(20260102));
+        EXPECT_EQ(stored("每日活动签到"), json::array({false, 4}));
+        EXPECT_EQ(stored("每日活动应战"), json(false));
+        EXPECT_EQ(stored("每日在线任务"), json(6));
+    }
+}
+
+TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
+    // A server that takes the connection and never answers.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    ListConstant::Ip地址 = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/game/gameTime.php";
+    plat::HttpClient::get().setBlocking(false);
+    plat::HttpClient::get().timeoutSeconds = 60;
+
+    FirstBlood().FirstBloodAll();
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    startNewGame();
+    ASSERT_TRUE(GameUiList::isOpen("GameZYUi"));
+    frames(60);
+    EXPECT_EQ(count("answer"), 0);
+    EXPECT_EQ(GameZYUiAs::speedEvent, 1);
+    EXPECT_EQ(ListConstant::进度百分比记录, 0);
+    plat::HttpClient::get().reset();
+    close(silent);
 }
 
 TEST_F(TimeSyncTest, PeriodicSyncWithoutNetworkWarnsInRed) {

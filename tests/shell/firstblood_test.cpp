@@ -56,6 +56,70 @@ TEST_F(FirstBloodTest, NewGameWritesDefaultsAndRefreshesMirrors) {
     EXPECT_EQ(ListConstant::经验获得公式, 10);
 }
 
+TEST_F(FirstBloodTest, NewGameWritesEveryDefaultOverWhatAnEarlierRunLeft) {
+    const json slot = json::array({"无", 0, 0, 0, 0, 0, 0});
+    const json nine0 = json::array({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const std::pair<const char*, json> defaults[] = {
+        {"姓名记录", ""},
+        {"正室记录", "无"},
+        {"结交记录", "无"},
+        {"门派记录", "无"},
+        {"绝学记录", "无"},
+        {"仇敌记录", "无"},
+        {"等级记录", 1},
+        {"经验记录", {0, 100000}},
+        {"修为记录", 0},
+        {"善恶记录", 0},
+        {"气血记录", 0},
+        {"真气记录", 0},
+        {"外功记录", 0},
+        {"内功记录", 0},
+        {"轻功记录", 0},
+        {"总属性记录", 100},
+        {"武器记录", slot},
+        {"帽子记录", slot},
+        {"衣服记录", slot},
+        {"裤子记录", slot},
+        {"鞋子记录", slot},
+        {"护腕记录", slot},
+        {"首饰记录", slot},
+        {"项链记录", slot},
+        {"装备等级记录", nine0},
+        {"元宝记录", 0},
+        {"银币记录", 0},
+        {"道具上限记录", 30},
+        {"道具记录", {0, 30}},
+        {"未鉴定记录", {0, 3}},
+        {"游戏道具记录", {0, 0}},
+        {"游戏材料记录", nine0},
+        {"游戏物品记录", {200000, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"技能点记录", 0},
+        {"被动技能记录", {0, 0, 0, 0, 0, 0}},
+        {"VIP记录", 0},
+        {"任务地图进度记录", {1, 0}},
+        {"关卡记录", 1},
+        {"每日在线任务", 1},
+        {"每日在线任务进度", 0},
+        {"时间记录", 0},
+        {"每日奖励记录", 0},
+        {"每日活动礼包", {0, 0}},
+        {"竞技场记录", {0, 0}},
+        {"活动月卡", {false, false, 0}},
+        {"每日活动签到", {true, 1}},
+        {"每日活动祝福", {0, 0}},
+        {"每日活动摇钱树", {0, 0}},
+        {"每日活动古矿洞", {0, 0}},
+        {"每日活动应战", true},
+    };
+    // A run that ended before creation finished: the defaults overwrite what it left.
+    for (const auto& [key, value] : defaults) put(key, "stale");
+    FirstBlood::create();
+    for (const auto& [key, value] : defaults) EXPECT_EQ(get(key), value) << key;
+    // The first-login mark and the three exploration keys are not written.
+    for (const char* key : {"是否第一次登录记录", "TX_进度记录", "TX_血条记录", "TX_怪物等级记录"})
+        EXPECT_EQ(get(key), json("<absent>")) << key;
+}
+
 TEST_F(FirstBloodTest, OnlyOneStartsAReturningHero) {
     for (json v : {json(0), json(2), json("1"), json(nullptr)}) {
         put("是否第一次登录记录", v);
