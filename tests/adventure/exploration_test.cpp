@@ -379,18 +379,21 @@ TEST_F(ExplorationTest, EnemyLevelFollowsTheAreaAndTheProgress) {
         {1, 30, false, 3, 5}, {1, 31, false, 3, 8}, {1, 60, false, 3, 8},   {1, 100, false, 5, 5},
         {1, 61, false, 5, 8}, {1, 500, true, 5, 5}, {5, 9000, false, 30, 33}, {12, 0, true, 80, 80},
     };
+    // Both ends of each range.
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.area) + " at " + std::to_string(c.p));
-        restart();
-        L::怪物信息 = std::vector<std::string>(119, "妖");
-        L::怪物信息[7] = "山贼";
-        GameTXUiAs& s = open(c.p, c.area);
-        if (c.lo == c.hi) script({{7, 1, 118}});
-        else script({{7, 1, 118}, {c.hi, c.lo, c.hi}});
-        s.Npc_TypeList(c.boss);
-        EXPECT_EQ(text(s.bd[1]), "山贼");
-        EXPECT_EQ(text(s.bd[2]), std::to_string(c.hi));
-        EXPECT_EQ(vantor::storedInt("Vantor_TX_怪物等级记录"), c.hi);
+        for (const int level : {c.lo, c.hi}) {
+            SCOPED_TRACE(std::to_string(c.area) + " at " + std::to_string(c.p) + ", level " + std::to_string(level));
+            restart();
+            L::怪物信息 = std::vector<std::string>(119, "妖");
+            L::怪物信息[7] = "山贼";
+            GameTXUiAs& s = open(c.p, c.area);
+            if (c.lo == c.hi) script({{7, 1, 118}});
+            else script({{7, 1, 118}, {level, c.lo, c.hi}});
+            s.Npc_TypeList(c.boss);
+            EXPECT_EQ(text(s.bd[1]), "山贼");
+            EXPECT_EQ(text(s.bd[2]), std::to_string(level));
+            EXPECT_EQ(vantor::storedInt("Vantor_TX_怪物等级记录"), level);
+        }
     }
 }
 

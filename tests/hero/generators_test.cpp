@@ -98,6 +98,68 @@ TEST_F(GeneratorTest, BossGradeNeedsAPendingNameAnIdentifiedPieceAndTheRoll) {
     }
 }
 
+struct QualityCase {
+    const char* what;
+    int p;           // the quality percent roll
+    double u;        // the draw of the digit: 0 the lowest, 0.9999 the highest
+    int wantDigit;
+};
+
+TEST_F(GeneratorTest, QualityRollThresholdsAndRanges) {
+    const QualityCase cases[] = {
+        {"p 1, lowest", 1, 0, 1},      {"p 80, highest", 80, 0.9999, 2}, {"p 81, lowest", 81, 0, 1},
+        {"p 81, highest", 81, 0.9999, 4}, {"p 95, highest", 95, 0.9999, 4}, {"p 96, lowest", 96, 0, 1},
+        {"p 96, highest", 96, 0.9999, 6}, {"p 100, highest", 100, 0.9999, 6},
+    };
+    for (const auto& c : cases) {
+        newGame();
+        SCOPED_TRACE(c.what);
+        vantor::scriptRandom({vantor::uFor(1, 1, 8), vantor::uFor(0, 0, 55), vantor::uFor(100, 1, 100),
+                              vantor::uFor(c.p, 1, 100), c.u, 0});
+        GameZYUiAs::EquipmenEvent(false);
+        EXPECT_EQ(weapon()[6], "1" + std::to_string(c.wantDigit));
+    }
+}
+
+struct RangeCase {
+    const char* what;
+    std::function<void(double u)> make;  // one piece; u is the draw of its quality digit
+    int lo, hi;
+};
+
+TEST_F(GeneratorTest, EveryGeneratorsQualityRange) {
+    using vantor::uFor;
+    auto& L = ledger();
+    // Slot 1 and name 0, then the rest of the draws.
+    auto draws = [](std::deque<double> rest) {
+        rest.push_front(uFor(0, 0, 55));
+        rest.push_front(uFor(1, 1, 8));
+        vantor::scriptRandom(rest);
+    };
+    const RangeCase cases[] = {
+        {"boss-grade piece",
+         [&](double u) {
+             GameZYUiAs::BossName = "狂躁石墩 ";
+             draws({uFor(1, 1, 100), uFor(50, 1, 100), u, 0});
+             GameZYUiAs::EquipmenEvent(true);
+         },
+         7, 9},
+        {"blessing", [&](double u) { draws({u}); L.add_Equipment_HD(); }, 3, 6},
+        {"boss loot", [&](double u) { draws({u}); L.add_Equipment_Boss("江湖"); }, 7, 9},
+        {"arena loot", [&](double u) { draws({u}); L.add_Equipment_pvp("华山", false); }, 1, 9},
+        {"best arena loot", [&](double) { draws({}); L.add_Equipment_pvp("华山", true); }, 9, 9},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [u, want] : {std::pair{0.0, c.lo}, std::pair{0.9999, c.hi}}) {
+            newGame();
+            SCOPED_TRACE(testing::Message() << c.what << ", u " << u);
+            c.make(u);
+            const std::string code = weapon()[6].get<std::string>();
+            EXPECT_EQ(code.back() - '0', want) << code;
+        }
+    }
+}
+
 struct BandCase {
     int level;
     Add_RoleNum::LevelBand want;
