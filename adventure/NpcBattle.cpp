@@ -123,7 +123,7 @@ void BattleRoutine::NpcBattle(int32_t BattleNum) {
         if (buzhou == 4) return;
         const BattleNumbers& n = setup.numbers;
         const bool hopeless = n.MeSDNum <= 0 && n.YouSDNum <= 0;
-        if (++exchanges > (hopeless ? setup.hopelessExchanges : setup.maxExchanges)) {
+        if (hopeless && ++exchanges > setup.hopelessExchanges) {
             buzhou = 4;
             decide(false);
             return;
