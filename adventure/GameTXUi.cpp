@@ -250,6 +250,12 @@ void GameTXUiAs::scoutExp() {
 }
 
 void GameTXUiAs::Me_TypeList() {
+    if (!beaten) heal();
+    HpList = vantor::storedInt(K血条);
+    writeHeroLabels();
+}
+
+void GameTXUiAs::heal() {
     const int32_t full = L::气血记录;
     if (HpMax > 0) {
         const int64_t sum = int64_t(HpList) + HPMaxNum;
@@ -283,9 +289,6 @@ void GameTXUiAs::Me_TypeList() {
         storeHealth(toInt(double(HpList) + pool));
         log("使用灵之露+" + numText(pool) + "点气血");
     }
-
-    HpList = vantor::storedInt(K血条);
-    writeHeroLabels();
 }
 
 void GameTXUiAs::writeHeroLabels() {
@@ -332,7 +335,7 @@ void GameTXUiAs::onTouch(plat::TouchEvent& e) {
     } else if (e.beganOn(it1) || e.beganOn(itn1)) {
         if (HpList > 100) buyDewPool();
     } else if (e.beganOn(it2) || e.beganOn(itn2)) {
-        if (HpList > 100) useRevivalDew();
+        if (HpList > 100 && !beaten) useRevivalDew();
     } else if (e.beganOn(djwz)) {
         toggleMaterials();
     }

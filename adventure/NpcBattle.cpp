@@ -177,6 +177,7 @@ void BattleRoutine::strike(bool hero) {
 }
 
 void BattleRoutine::decide(bool heroWins) {
+    if (setup.decided) setup.decided(heroWins);
     later(BattleSD, [this, heroWins] {
         const std::string o = opponentName();
         say(heroWins ? "【我】的攻击对【" + o + "】造成了终极伤害，他拜倒在我的权威之下。\n\n"

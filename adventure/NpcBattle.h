@@ -77,6 +77,8 @@ struct BattleSetup {
     // False once the screen closed: no pending step takes effect any more. Unset: always live.
     std::function<bool()> live;
 
+    // At the final blow itself, before the decisive chain's lines.
+    std::function<void(bool heroWins)> decided;
     std::function<void()> won;         // +1500 ms after the hero's final blow
     std::function<void()> lostFirst;   // +1000 ms after the opponent's final blow
     std::function<void()> lostSecond;  // +1500 ms after it
