@@ -12,6 +12,7 @@
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_Json.h"
+#include "shell/ScreenHolds.h"
 #include "shell/tefaUi.h"
 
 using vantor::toInt;
@@ -24,11 +25,6 @@ constexpr double LockStepMs = 100, LockUntilMs = 1100, DisposeMs = 700;
 
 void mainScreenTouchable(bool on) {
     if (auto m = GameZYUi_Spr::spr_GameZYUi) m->touchable = on;
-}
-
-// The secret-realm label on the native layer, hidden while the bag is open.
-void showSecretRealm() {
-    if (tefaUi::spr && tefaUi::spr->game_mj) tefaUi::spr->game_mj->visible = true;
 }
 
 // The lock repeats while the bag opens: until its close begins (the root turns
@@ -91,7 +87,8 @@ void GameBBUi_Spr::GameBBUi_On() {
 }
 
 void GameBBUi_Spr::GameBBUi_Off() {
-    showSecretRealm();
+    // The secret-realm label on the native layer, hidden while the bag is open.
+    tefaUi::showEntry(true);
     auto root = spr_GameBBUi;
     if (!root) return;
     root->touchable = false;
@@ -99,7 +96,8 @@ void GameBBUi_Spr::GameBBUi_Off() {
     e.tweens().to(root, 0.6, plat::TweenProps().toX(2 * e.stageWidth()));
     plat::setTimeout(DisposeMs, [root] {
         GameUiHolder::close(root);
-        mainScreenTouchable(true);
+        // Exploration opened from the bag keeps the main screen locked.
+        ScreenHolds::release();
     });
 }
 

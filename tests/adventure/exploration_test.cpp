@@ -131,10 +131,6 @@ TEST_F(ExplorationTest, OpeningPausesTheMainScreenAndStartsTheVisit) {
     EXPECT_EQ(text(s.ad[9]), "7");
     EXPECT_EQ(text(s.meIt[8]), "首领卷 x 0");
     EXPECT_EQ(GameGGUiAs::exploreProgress(), 1234);
-    // Unlocked behind its back (the closing bag does so), the main screen is locked again.
-    mainScreen->touchable = true;
-    frames(1);
-    EXPECT_FALSE(mainScreen->touchable);
 }
 
 TEST_F(ExplorationTest, ClosingResumesTheIdleLoopAndDisposesAfterTheSlide) {
