@@ -47,7 +47,7 @@ void GameGGUi_Spr::GameGGUi_Off() {
 }
 
 void GameGGUi_Spr::closeIfShowing(int32_t mark) {
-    if (GGOn && GGMark == mark) GameGGUi_Off();
+    if (GGOn && GGMark == mark) GameUiList("GameGGUi", false);
 }
 
 GameUiScreen GameGGUi_Spr::route() {
