@@ -27,6 +27,12 @@ struct ScreenHoldsTest : HeroTest {
 
     void SetUp() override {
         HeroTest::SetUp();
+        // Screens a test before this one left open in the same program.
+        for (DuelKind k : {DuelKind::Stage, DuelKind::Accept, DuelKind::Arena}) duelTree(k).reset();
+        GameTXUi_Spr::spr_GameTXUi.reset();
+        GameTXUi_Spr::PKOn = false;
+        GameBBUi_Spr::spr_GameBBUi.reset();
+        FirstBlood::syncWaiting.reset();
         onStage();
         L::BossPK = shippedTable("battle/BossPK.json");
         L::角色姓信息 = shippedTable("rolescript/nameA.json");
