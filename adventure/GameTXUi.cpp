@@ -17,7 +17,9 @@
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
+#include "shell/ScreenHolds.h"
 #include "shell/StoreMirror.h"
+#include "shell/tefaUi.h"
 
 using L = ListConstant;
 using vantor::numText;
@@ -80,20 +82,22 @@ void GameTXUi_Spr::GameTXUi_On() {
     GameTXUiAs::create();
     e.tweens().to(spr_GameTXUi, SlideInS, plat::TweenProps().toX(0), plat::Easing::EaseInOut);
     GameZYUiAs::speedEvent = 1;
+    tefaUi::refreshEntry();
 }
 
 void GameTXUi_Spr::GameTXUi_Off() {
     auto root = spr_GameTXUi;
     if (!PKOn || !root) return;
     PKOn = false;
-    GameZYUiAs::speedEvent = 0;
+    // The idle loop runs again at once unless the secret realm still holds it.
+    ScreenHolds::release();
     root->touchable = false;
     plat::Engine& e = plat::Engine::get();
     e.tweens().to(root, SlideOutS, plat::TweenProps().toX(-e.stageWidth()));
     plat::setTimeout(DisposeMs, [root] {
         GameUiHolder::close(root);
-        // A screen opened again during the slide keeps the main screen locked.
-        if (!PKOn) mainScreenTouchable(true);
+        // A screen opened again during the slide, or the bag, keeps the main screen locked.
+        ScreenHolds::release();
     });
 }
 
@@ -205,8 +209,6 @@ void GameTXUiAs::storeHealth(int32_t hp) {
 void GameTXUiAs::GameTXEvent() {
     // A visit that has closed only slides out: nothing of it runs on.
     if (!live()) return;
-    // The bag that opened this screen unlocks the main screen when it has gone.
-    mainScreenTouchable(false);
     proList = vantor::storedReal(K进度);
     HpList = vantor::storedInt(K血条);
     tx::put(dtn, percentText(proList));
@@ -250,6 +252,12 @@ void GameTXUiAs::scoutExp() {
 }
 
 void GameTXUiAs::Me_TypeList() {
+    if (!beaten) heal();
+    HpList = vantor::storedInt(K血条);
+    writeHeroLabels();
+}
+
+void GameTXUiAs::heal() {
     const int32_t full = L::气血记录;
     if (HpMax > 0) {
         const int64_t sum = int64_t(HpList) + HPMaxNum;
@@ -283,9 +291,6 @@ void GameTXUiAs::Me_TypeList() {
         storeHealth(toInt(double(HpList) + pool));
         log("使用灵之露+" + numText(pool) + "点气血");
     }
-
-    HpList = vantor::storedInt(K血条);
-    writeHeroLabels();
 }
 
 void GameTXUiAs::writeHeroLabels() {
@@ -332,7 +337,7 @@ void GameTXUiAs::onTouch(plat::TouchEvent& e) {
     } else if (e.beganOn(it1) || e.beganOn(itn1)) {
         if (HpList > 100) buyDewPool();
     } else if (e.beganOn(it2) || e.beganOn(itn2)) {
-        if (HpList > 100) useRevivalDew();
+        if (HpList > 100 && !beaten) useRevivalDew();
     } else if (e.beganOn(djwz)) {
         toggleMaterials();
     }

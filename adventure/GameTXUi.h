@@ -69,6 +69,8 @@ public:
     int32_t HpMax = 0;     // heal still to release from used revival dews
     int32_t HPMaxNum = 0;  // release per frame
     bool djwzOn = false;
+    // From the enemy's final blow on nothing heals the hero: the visit ends at 0 health.
+    bool beaten = false;
 
     // Fight state: 1 while a fight runs, back to 0 with the won-fight event.
     int32_t buzhou = 0;
@@ -120,6 +122,8 @@ private:
     void setProgress(double p);
     void storeHealth(int32_t hp);
     void writeHeroLabels();
+    // The pending revival-dew heal, then the 灵芝露 pool.
+    void heal();
 
     // Drop slots: the hiding and showing before slots are drawn, one drawn slot, one grant.
     void openDropPanel();

@@ -5,6 +5,7 @@
 #include "adventure/GameTXUi.h"
 #include "adventure/NpcBattle.h"
 #include "hero/Add_RoleNum.h"
+#include "hero/GameGGUi.h"
 #include "platform/time/Engine.h"
 #include "shell/Convert.h"
 #include "shell/GameUiList.h"
@@ -52,6 +53,9 @@ std::string gain(int32_t n, const std::string& what) { return "您获得了 x " 
 void GameTXUiAs::RandomEvent() {
     MonsterPK = vantor::percentRoll();
     if (proList >= AreaLength) {
+        // A record-and-return still asked for would store this visit's progress in the
+        // next area, which the hero has not walked.
+        GameGGUi_Spr::closeIfShowing(GameGGUiAs::MarkRecordReturn);
         ledger().add_TaskStrip(0, true);
         GameUiList("GameTXUi", false);
         tx::tip(70, "完成当前区域探索", 1);
@@ -249,6 +253,9 @@ void GameTXUiAs::startFight() {
         tx::shown(s.xdtn, false);
     });
     setup.live = with([](GameTXUiAs& s) { return s.live(); });
+    setup.decided = with([](GameTXUiAs& s, bool heroWins) {
+        if (!heroWins) s.beaten = true;
+    });
     setup.won = with([](GameTXUiAs& s) {
         s.monsterEvent();
         s.buzhou = 0;

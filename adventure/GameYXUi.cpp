@@ -19,7 +19,9 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
+#include "shell/ScreenHolds.h"
 #include "shell/StoreMirror.h"
+#include "shell/tefaUi.h"
 
 using vantor::randomInt;
 using vantor::toInt;
@@ -109,6 +111,7 @@ void openDuel(DuelKind kind) {
         case DuelKind::Arena: GameYXPVPUiAs::create(); break;
     }
     GameZYUiAs::speedEvent = 1;
+    tefaUi::refreshEntry();
     e.tweens().to(spr, DropSeconds, plat::TweenProps().toY(0), plat::Easing::EaseOutBounce);
 }
 
@@ -120,11 +123,8 @@ void closeDuel(DuelKind kind) {
     e.tweens().to(root, RiseSeconds, plat::TweenProps().toY(-e.stageHeight()));
     plat::setTimeout(DisposeMs, [root] {
         GameUiHolder::close(root);
-        // A duel opened during the slide-out keeps its own lock and pause.
-        for (DuelKind k : {DuelKind::Stage, DuelKind::Accept, DuelKind::Arena})
-            if (open(duelTree(k))) return;
-        mainScreenTouchable(true);
-        GameZYUiAs::speedEvent = 0;
+        // A duel opened during the slide-out, or the secret realm, keeps its lock and pause.
+        ScreenHolds::release();
     });
 }
 

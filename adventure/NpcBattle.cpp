@@ -123,7 +123,7 @@ void BattleRoutine::NpcBattle(int32_t BattleNum) {
         if (buzhou == 4) return;
         const BattleNumbers& n = setup.numbers;
         const bool hopeless = n.MeSDNum <= 0 && n.YouSDNum <= 0;
-        if (++exchanges > (hopeless ? setup.hopelessExchanges : setup.maxExchanges)) {
+        if (hopeless && ++exchanges > setup.hopelessExchanges) {
             buzhou = 4;
             decide(false);
             return;
@@ -177,6 +177,7 @@ void BattleRoutine::strike(bool hero) {
 }
 
 void BattleRoutine::decide(bool heroWins) {
+    if (setup.decided) setup.decided(heroWins);
     later(BattleSD, [this, heroWins] {
         const std::string o = opponentName();
         say(heroWins ? "【我】的攻击对【" + o + "】造成了终极伤害，他拜倒在我的权威之下。\n\n"

@@ -77,15 +77,17 @@ struct BattleSetup {
     // False once the screen closed: no pending step takes effect any more. Unset: always live.
     std::function<bool()> live;
 
+    // At the final blow itself, before the decisive chain's lines.
+    std::function<void(bool heroWins)> decided;
     std::function<void()> won;         // +1500 ms after the hero's final blow
     std::function<void()> lostFirst;   // +1000 ms after the opponent's final blow
     std::function<void()> lostSecond;  // +1500 ms after it
 
-    // A fight still undecided after this many exchanges is ended by the opponent's final
-    // blow, so nobody is held on a screen whose leave is hidden. When neither side can
-    // land a hit (both chances 0 or less) the fight cannot end by itself and the short
-    // limit applies.
-    int32_t maxExchanges = 200;
+    // A fight ends only by a decisive hit: a side that can land hits always wins in the
+    // end, since every landed hit does at least 1. When neither side can land a hit
+    // (both chances 0 or less) the fight can never be decided, and after this many
+    // exchanges it ends by the opponent's final blow, so nobody is held on a screen
+    // whose leave is hidden.
     int32_t hopelessExchanges = 10;
 };
 

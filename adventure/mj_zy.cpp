@@ -13,6 +13,7 @@
 #include "shell/McConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Random.h"
+#include "shell/ScreenHolds.h"
 #include "shell/tefaUi.h"
 
 using vantor::toInt;
@@ -181,10 +182,8 @@ void mj_zy::mj_offMouse() {
     if (mj.an_x) mj.an_x->removeClickHandler(offClick);
     auto keep = self();
     dispose();
-    if (tefaUi::spr) {
-        if (tefaUi::spr->game_mj_ai == keep) tefaUi::spr->game_mj_ai.reset();
-        if (tefaUi::spr->game_mj) tefaUi::spr->game_mj->visible = true;
-    }
-    McConstant::GameMaxSUi->touchable = true;
-    GameZYUiAs::speedEvent = 0;
+    if (tefaUi::spr && tefaUi::spr->game_mj_ai == keep) tefaUi::spr->game_mj_ai.reset();
+    tefaUi::showEntry(true);
+    // The board, exploration or a duel may still need the lock or the pause.
+    ScreenHolds::release();
 }

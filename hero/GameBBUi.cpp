@@ -12,6 +12,7 @@
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_Json.h"
+#include "shell/ScreenHolds.h"
 #include "shell/tefaUi.h"
 
 using vantor::toInt;
@@ -24,11 +25,6 @@ constexpr double LockStepMs = 100, LockUntilMs = 1100, DisposeMs = 700;
 
 void mainScreenTouchable(bool on) {
     if (auto m = GameZYUi_Spr::spr_GameZYUi) m->touchable = on;
-}
-
-// The secret-realm label on the native layer, hidden while the bag is open.
-void showSecretRealm() {
-    if (tefaUi::spr && tefaUi::spr->game_mj) tefaUi::spr->game_mj->visible = true;
 }
 
 // The lock repeats while the bag opens: until its close begins (the root turns
@@ -91,7 +87,8 @@ void GameBBUi_Spr::GameBBUi_On() {
 }
 
 void GameBBUi_Spr::GameBBUi_Off() {
-    showSecretRealm();
+    // The secret-realm label on the native layer, hidden while the bag is open.
+    tefaUi::showEntry(true);
     auto root = spr_GameBBUi;
     if (!root) return;
     root->touchable = false;
@@ -99,7 +96,8 @@ void GameBBUi_Spr::GameBBUi_Off() {
     e.tweens().to(root, 0.6, plat::TweenProps().toX(2 * e.stageWidth()));
     plat::setTimeout(DisposeMs, [root] {
         GameUiHolder::close(root);
-        mainScreenTouchable(true);
+        // Exploration opened from the bag keeps the main screen locked.
+        ScreenHolds::release();
     });
 }
 
@@ -146,8 +144,11 @@ void GameBBUiAs::build() {
     if (nr) nr->valign = plat::VAlign::Top;
     GameBBUi_YC();
     // The tree's handlers keep the logic alive until the tree is disposed.
-    if (auto root = GameBBUi_Spr::spr_GameBBUi)
+    if (auto root = GameBBUi_Spr::spr_GameBBUi) {
         root->addTouchHandler([self = shared_from_this()](plat::TouchEvent& e) { self->onTouch(e); });
+        // The idle cycle goes on under the bag and may raise the level.
+        root->addEnterFrame([self = shared_from_this()] { self->followLevel(); });
+    }
     for (int i = 1; i <= 10; ++i) setColour(row(i), Green);
 }
 
@@ -161,7 +162,27 @@ void GameBBUiAs::GameBBUi_YC() {
     LvType = Add_RoleNum::levelBand(L::等级记录).crafting;
 }
 
-void GameBBUiAs::GameBBUi_ZB() { showTab(2); }
+void GameBBUiAs::GameBBUi_ZB() {
+    LvType = Add_RoleNum::levelBand(L::等级记录).crafting;
+    showTab(2);
+}
+
+bool GameBBUiAs::followLevel() {
+    const int band = Add_RoleNum::levelBand(L::等级记录).crafting;
+    if (band == LvType) return false;
+    LvType = band;
+    if (BBType != 2) return true;
+    showRows();
+    if (picked) {
+        for (int i = 1; i <= 10; ++i) FormulaObj[size_t(i)] = row(i) ? row(i)->text() : std::string();
+        GameBBUi_YC_Formula(picked);
+    }
+    return true;
+}
+
+void GameBBUiAs::showRows() {
+    for (int i = 1; i <= 8; ++i) setText(row(i), L::姓名记录 + " Lv" + std::to_string(LvType) + " " + slotWords[i]);
+}
 
 void GameBBUiAs::showTab(int type) {
     const bool herbs = type == 1;
@@ -171,6 +192,7 @@ void GameBBUiAs::showTab(int type) {
         setText(stock(k), std::to_string(element(L::游戏材料记录, size_t(herbs ? k : 4 + k))));
     }
     BBType = type;
+    picked = 0;
     for (int k = 1; k <= 4; ++k) setShown(need(k), false);
     setShown(lv, false);
     setShown(lvw, false);
@@ -189,10 +211,8 @@ void GameBBUiAs::showTab(int type) {
         setShown(it1, true);
         setShown(itn1, true);
     } else {
-        for (int i = 1; i <= 8; ++i) {
-            setText(row(i), L::姓名记录 + " Lv" + std::to_string(LvType) + " " + slotWords[i]);
-            setShown(row(i), true);
-        }
+        showRows();
+        for (int i = 1; i <= 8; ++i) setShown(row(i), true);
     }
 
     // The shown tab stands a little higher and brighter.
@@ -225,6 +245,7 @@ void GameBBUiAs::GameBBUi_WZ_color(int itNum) {
     else GameBBUi_YC_Formula(itNum);
     setColour(row(itNum), Picked);
     setColour(count(itNum), Picked);
+    picked = itNum;
 }
 
 void GameBBUiAs::fillPanel(int row, int r, int scale, int percent) {
@@ -283,19 +304,22 @@ void GameBBUiAs::markNeeds(int r, int scale, const std::array<int, 5>& held) {
 
 void GameBBUiAs::herbCraft() {
     showBalances();
-    for (int k = 1; k <= 4; ++k)
-        setText(stock(k), std::to_string(numberIn(stock(k)) - int64_t(recipeValue(DQType, itemField[k]))));
-    Add_RoleNum::getRoleNum->add_Equipment_WZ(DQType);
+    // A refused craft changes no number shown.
+    if (Add_RoleNum::getRoleNum->add_Equipment_WZ(DQType))
+        for (int k = 1; k <= 4; ++k)
+            setText(stock(k), std::to_string(numberIn(stock(k)) - int64_t(recipeValue(DQType, itemField[k]))));
     GameBBUi_ZB_Formula(DQType - 8);
     setText(itn1, std::to_string(element(L::游戏物品记录, size_t(DQType - 8))));
 }
 
 void GameBBUiAs::equipmentCraft() {
     showBalances();
-    for (int k = 1; k <= 4; ++k)
-        setText(stock(k), std::to_string(int64_t(element(L::游戏材料记录, size_t(4 + k))) -
-                                         int64_t(recipeValue(DQType, itemField[k])) * LvType));
+    // A level gained since the tab was drawn: this touch shows the new band's price and
+    // crafts nothing, so no craft takes more than was shown.
+    if (followLevel()) return;
     Add_RoleNum::getRoleNum->add_Equipment_BB(DQType);
+    // The stock after the craft, or unchanged when it was refused.
+    for (int k = 1; k <= 4; ++k) setText(stock(k), std::to_string(element(L::游戏材料记录, size_t(4 + k))));
     GameBBUi_YC_Formula(DQType);
 }
 

@@ -65,7 +65,7 @@ public:
     static std::shared_ptr<GameBBUiAs> create();
 
     int BBType = 1;  // tab shown: 1 herbs, 2 equipment
-    int LvType = 0;  // crafting equipment level of the band, as of the last herb tab
+    int LvType = 0;  // crafting equipment level of the current level band
     int DQType = 0;  // recipe selected last: 9 herbs, 1..8 equipment
     std::array<std::string, 11> FormulaObj;  // row texts at the last selection
 
@@ -90,4 +90,9 @@ private:
     void markNeeds(int r, int scale, const std::array<int, 5>& held);
     void herbCraft();
     void equipmentCraft();
+    // Keeps the equipment tab on the current level band: the rows and the selected recipe
+    // show what a craft takes and makes. True when the band had changed.
+    bool followLevel();
+    void showRows();
+    int picked = 0;  // row selected on the tab shown, 0 for none
 };

@@ -33,6 +33,7 @@ void GameGGUi_Spr::GameGGUi_On(const std::string& BT, const std::string& WZ, int
         return;
     }
     GGOn = true;
+    GGMark = BJ;
     spr_GameGGUi = GameUiHolder::open("spr_GameGGUi");
     id1 = GameUiHolder::child<plat::Sprite>(spr_GameGGUi, "id1");
     GameGGUiAs::create(BT, WZ, BJ, MS);
@@ -42,6 +43,11 @@ void GameGGUi_Spr::GameGGUi_On(const std::string& BT, const std::string& WZ, int
 void GameGGUi_Spr::GameGGUi_Off() {
     GameUiHolder::close(spr_GameGGUi);
     GGOn = false;
+    GGMark = 0;
+}
+
+void GameGGUi_Spr::closeIfShowing(int32_t mark) {
+    if (GGOn && GGMark == mark) GameUiList("GameGGUi", false);
 }
 
 GameUiScreen GameGGUi_Spr::route() {

@@ -19,11 +19,15 @@ public:
     // The box that pops in: the root's nested symbol "id1".
     static inline std::shared_ptr<plat::Sprite> id1;
     static inline bool GGOn = false;
+    // The mark of the dialog on show (0 when none).
+    static inline int32_t GGMark = 0;
 
     // Title, content, mark, mode. While a dialog is open it is closed at once and this
     // opening comes back 300 ms later with these same values.
     static void GameGGUi_On(const std::string& BT, const std::string& WZ, int32_t BJ, int32_t MS);
     static void GameGGUi_Off();
+    // Closes the dialog on show when it is the one with this mark.
+    static void closeIfShowing(int32_t mark);
 
     // The router entry: the open flag is GGOn and an open while open comes here.
     static GameUiScreen route();
@@ -52,6 +56,8 @@ public:
         int32_t 经验 = 0, 野草 = 0, 矿石 = 0, 材料 = 0, 麻 = 0;
     };
     Gift gift;
+
+    static constexpr int32_t MarkRecordReturn = 7;
 
     // The confirm action, by mark.
     void GameGGAs(int32_t mark);

@@ -37,7 +37,7 @@ void tip(const std::string& text, int colour) { Pelmor_GameTips(80, text, {colou
 GameNGUi_Spr::GameNGUi_Spr(bool Off_On) {
     if (!Off_On) {
         // The secret realm stays reachable without the announcement.
-        if (tefaUi::spr && tefaUi::spr->game_mj) tefaUi::spr->game_mj->visible = true;
+        tefaUi::showEntry(true);
         GameUiHolder::close(spr_GameNGUi);
         return;
     }

@@ -16,6 +16,7 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Random.h"
+#include "shell/ScreenHolds.h"
 #include "shell/StoreMirror.h"
 #include "shell/tefaUi.h"
 #include "platform/time/Engine.h"
@@ -142,9 +143,7 @@ void monthCardPage() {
     HuoDongUiAs::RewardMax = 1;
 }
 // The secret-realm entry label on the native layer, whatever the board did with it.
-void secretRealmLabel(bool shown) {
-    if (tefaUi::spr && tefaUi::spr->game_mj) tefaUi::spr->game_mj->visible = shown;
-}
+void secretRealmLabel(bool shown) { tefaUi::showEntry(shown); }
 // Closing an arena panel that is not open does nothing.
 void closeArena() { GameUiList("GamePMUi", false); }
 }  // namespace
@@ -165,7 +164,8 @@ void GameZYUiAs::build() {
 
     Checkpoint3Bj = true;
     GameType::GameTypeOn(1);
-    speedEvent = 0;
+    // Runs at once unless the start-up sync still holds it.
+    ScreenHolds::release();
     TimerNum = 0.1;
 
     if (maxjdt) maxjdtW = maxjdt->width();

@@ -17,6 +17,8 @@ public:
 
     std::shared_ptr<GameJZUi_Spr> GameJZUi;
     int32_t lognEventNum = 0;
+    // The start-up sync from an attempt until its answer; it holds the idle cycle paused.
+    static inline std::weak_ptr<FirstBlood> syncWaiting;
 
     void FirstBloodAll();  // new-game defaults
     void loadPath();       // returning hero

@@ -6,6 +6,7 @@
 #include "shell/GameJZUi_Spr.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
+#include "shell/ScreenHolds.h"
 #include "shell/TimeList.h"
 #include "shell/qdr_HttpClient.h"
 
@@ -16,6 +17,7 @@ void hideLoadingBar() {
 }  // namespace
 
 void FirstBlood::lognEvent() {
+    syncWaiting = weak_from_this();
     GameZYUiAs::speedEvent = 1;
     auto request = TimeList::request(1);
     hideLoadingBar();
@@ -63,7 +65,9 @@ void FirstBlood::lognEvent() {
                 [](void* ctx) {
                     auto* me = static_cast<FirstBlood*>(ctx);
                     if (me->GameJZUi) me->GameJZUi->remove();
-                    GameZYUiAs::speedEvent = 0;
+                    // The secret realm opened meanwhile keeps the idle cycle paused.
+                    FirstBlood::syncWaiting.reset();
+                    ScreenHolds::release();
                 },
                 self.get());
         },

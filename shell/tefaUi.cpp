@@ -10,6 +10,7 @@
 #include "platform/time/Engine.h"
 #include "shell/McConstant.h"
 #include "shell/Pelmor_Sprite.h"
+#include "shell/ScreenHolds.h"
 #include "shell/Servers.h"
 #include "shell/qdr_HttpClient.h"
 
@@ -42,7 +43,8 @@ void gg_Ai::gg_Ai_off() {
     closing_ = true;
     // During the pop-in this does nothing and the board goes without a pop-out.
     Pelmor_Sprite::OffVis(gg, bj);
-    lockScreens(false);
+    // The secret realm may hold the lock as well.
+    ScreenHolds::release();
     std::weak_ptr<gg_Ai> weak = std::static_pointer_cast<gg_Ai>(shared_from_this());
     plat::setTimeout(500, [weak] {
         auto board = weak.lock();
@@ -90,7 +92,17 @@ void tefaUi::onAnnouncement(const std::string& body) {
         if (b && !b->closing()) Pelmor_Sprite::OnVis(b->gg, b->bj);
     });
     lockScreens(true);
-    if (game_mj) game_mj->visible = true;
+    showEntry(true);
+}
+
+void tefaUi::showEntry(bool shown) {
+    if (!spr) return;
+    spr->entryWanted = shown;
+    refreshEntry();
+}
+
+void tefaUi::refreshEntry() {
+    if (spr && spr->game_mj) spr->game_mj->visible = spr->entryWanted && !ScreenHolds::secretRealmCovered();
 }
 
 void tefaUi::mj_an() {
@@ -100,7 +112,7 @@ void tefaUi::mj_an() {
         Pelmor_GameTips(80, TipsScript::Tips_Script().at(10004), {.YanSe = 4});
         return;
     }
-    if (game_mj) game_mj->visible = false;
+    showEntry(false);
     lockScreens(true);
     GameZYUiAs::speedEvent = 1;
     plat::DisplayPtr panel = newSecretRealm ? newSecretRealm() : nullptr;

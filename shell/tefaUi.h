@@ -49,6 +49,13 @@ public:
     // Anything else is ignored like a missing answer.
     void onAnnouncement(const std::string& body);
 
+    // The entry label as its users last asked for it (shown or hidden). It is shown only
+    // while nothing covers the main screen (ScreenHolds::secretRealmCovered).
+    bool entryWanted = false;
+    static void showEntry(bool shown);
+    // Places the label again after a covering screen opened or went.
+    static void refreshEntry();
+
     // Builds the secret-realm panel. Empty until the secret realm exists: the entry
     // then opens no panel.
     static inline std::function<plat::DisplayPtr()> newSecretRealm;

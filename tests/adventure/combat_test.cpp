@@ -260,31 +260,41 @@ TEST_F(CombatTest, NothingPendingTakesEffectAfterTheScreenClosesOrTheFightIsRest
     EXPECT_EQ(log, "【场景:】 S7\n\n\n\n");
 }
 
-TEST_F(CombatTest, AnUndecidedFightEndsAsADefeatAfterItsExchangeLimit) {
-    // Both chances 0 or less: the short limit; otherwise the long one.
+TEST_F(CombatTest, AFightEndsOnlyByADecisiveHitUnlessNeitherSideCanLandOne) {
+    // Misses by the side that strikes, then (when it can hit) its decisive hit. A side with
+    // a 1% chance is still fighting after hundreds of exchanges and wins in the end; only a
+    // fight with both chances at 0 or less is given up, after ten exchanges, as a defeat.
     const struct {
-        int32_t MeSD, YouSD, hopeless, max, misses;
-    } cases[] = {{0, -60, 3, 1000, 3}, {1, 0, 3, 5, 5}};
+        int32_t MeSD, YouSD;
+        bool heroStrikes;
+        int misses;
+        bool decisiveHit;
+        std::vector<std::string> endings;
+    } cases[] = {
+        {1, 0, true, 300, true, {"won"}},
+        {0, 1, false, 300, true, {"lost1", "lost2"}},
+        {0, -60, true, 10, false, {"lost1", "lost2"}},
+    };
     for (const auto& c : cases) {
         log.clear();
         endings.clear();
+        heroHp = opponentHp = 10;
         numbers(c.MeSD, c.YouSD, 50, 50, 50, 50);
-        battle->setup.hopelessExchanges = c.hopeless;
-        battle->setup.maxExchanges = c.max;
+        const int strikeRoll = c.heroStrikes ? 1 : 100;
         std::vector<Draw> draws;
-        std::string misses;
-        for (int i = 0; i < c.misses; ++i) {
-            draws.insert(draws.end(), {{1, 1, 100}, {100, 1, 100}, {45, 40, 50}});
-            misses += heroMiss;
-        }
+        for (int i = 0; i < c.misses; ++i) draws.insert(draws.end(), {{strikeRoll, 1, 100}, {100, 1, 100}, {45, 40, 50}});
+        if (c.decisiveHit) draws.insert(draws.end(), {{strikeRoll, 1, 100}, {1, 1, 100}, {45, 40, 50}});
         script(draws);
         exchange();
-        run(500.0 * c.misses);
-        EXPECT_EQ(battle->buzhou, 4) << c.misses;
-        run(1000);
-        EXPECT_EQ(log, foeWon + foeFinal + misses);
+        run(500.0 * (c.misses - 1));
+        EXPECT_EQ(battle->buzhou, 3) << c.misses;
         run(500);
-        EXPECT_EQ(endings, (std::vector<std::string>{"lost1", "lost2"}));
+        EXPECT_EQ(battle->buzhou, 4) << c.misses;
+        EXPECT_EQ(log.find(c.heroStrikes ? heroHit(45) : foeHit(45)), std::string::npos);
+        run(1500);
+        EXPECT_EQ(endings, c.endings) << c.MeSD << "/" << c.YouSD;
+        EXPECT_EQ(log.rfind(c.endings[0] == "won" ? heroWon + heroFinal : foeWon + foeFinal, 0), 0u);
+        EXPECT_EQ(c.endings[0] == "won" ? opponentHp : heroHp, 0);
         battle->stop();
     }
 }

@@ -17,14 +17,7 @@ namespace {
 using namespace hero_test;
 using L = ListConstant;
 
-std::shared_ptr<Pelmor_Json> table(const std::string& file) {
-    std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/assets/data/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto t = std::make_shared<Pelmor_Json>();
-    t->jsonObj = Pelmor_Json::parse(text.str());
-    return t;
-}
+std::shared_ptr<Pelmor_Json> table(const std::string& file) { return HeroTest::shippedTable(file); }
 
 const char* screenOf(DuelKind k) {
     return k == DuelKind::Stage ? "GameYXRWUi" : k == DuelKind::Accept ? "GameYXUi" : "GameYXPVPUi";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adventure/GameTXUi.h"
+#include "adventure/NpcBattle.h"
 #include "hero/GameGGUi.h"
 #include "hero/GameZYUi.h"
 #include "hero/HeroFixture.h"
@@ -130,10 +131,6 @@ TEST_F(ExplorationTest, OpeningPausesTheMainScreenAndStartsTheVisit) {
     EXPECT_EQ(text(s.ad[9]), "7");
     EXPECT_EQ(text(s.meIt[8]), "首领卷 x 0");
     EXPECT_EQ(GameGGUiAs::exploreProgress(), 1234);
-    // Unlocked behind its back (the closing bag does so), the main screen is locked again.
-    mainScreen->touchable = true;
-    frames(1);
-    EXPECT_FALSE(mainScreen->touchable);
 }
 
 TEST_F(ExplorationTest, ClosingResumesTheIdleLoopAndDisposesAfterTheSlide) {
@@ -369,6 +366,30 @@ TEST_F(ExplorationTest, WalkEndingAtTheAreaEndCompletesTheArea) {
     }
 }
 
+TEST_F(ExplorationTest, CompletingTheAreaClosesAPendingRecordAndReturn) {
+    // Confirmed afterwards, the record would store 100% in the next area: it goes with the
+    // screen. Other dialogs are left alone.
+    for (bool record : {true, false}) {
+        SCOPED_TRACE(record);
+        restart();
+        seed("Vantor_元宝记录", 20);
+        L::元宝记录 = 20;
+        GameTXUiAs& s = open(10000, 4);
+        script({{3, 1, 12}});
+        tap(s.an1);
+        tap(record ? s.jlhc : s.it1);
+        EXPECT_TRUE(GameGGUi_Spr::GGOn);
+        script({{99, 1, 100}});
+        frames(100);
+        EXPECT_FALSE(GameTXUi_Spr::PKOn);
+        EXPECT_EQ(GameGGUi_Spr::GGOn, !record);
+        EXPECT_EQ(L::公告标记, record ? 7 : 6);
+        EXPECT_EQ(saved("Vantor_任务地图进度记录"), json::array({5, 0}));
+        EXPECT_EQ(saved("Vantor_元宝记录"), 20);
+        if (!record) GameGGUi_Spr::GameGGUi_Off();
+    }
+}
+
 TEST_F(ExplorationTest, EnemyLevelFollowsTheAreaAndTheProgress) {
     struct Case {
         int area, p;
@@ -570,21 +591,34 @@ TEST_F(FightTest, AWonFightOpensTheDropSlots) {
     EXPECT_EQ(text(s.npcIt), "-掉落道具");
 }
 
-TEST_F(FightTest, ADefeatOpensTheRecordAndReturnDialog) {
+TEST_F(FightTest, ADefeatOpensTheRecordAndReturnDialogAndNothingHealsTheBeatenHero) {
     L::轻功记录 = 0;  // the enemy strikes every exchange
     enemy("1", "50000", "1000", "200");
+    items(50000, 3);
     GameTXUiAs& s = meet();
+    // Scene and openings take 2500 ms; the first strike is the final blow.
+    ms(2600);
+    EXPECT_EQ(s.battle->buzhou, 4);
+    // Wounded and with a revival dew's heal pending at the final blow: neither the pool
+    // nor the dew heals any more.
+    hurt(4000);
     s.HpMax = 5000;
-    ms(5000);
-    // The advice replaced the log; the pool's refill stands above it.
-    EXPECT_EQ(text(s.bt1).find("使用灵之露+10000点气血\n您可以通过以下内容提升自己："), 0u);
+    frames(2);
+    EXPECT_EQ(health(), 4000);
+    tap(s.it2);
+    ms(3000);
+    EXPECT_EQ(text(s.bt1).find("您可以通过以下内容提升自己："), 0u);
     EXPECT_EQ(L::公告标记, 7);
     EXPECT_TRUE(GameGGUi_Spr::GGOn);
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(s.HpMax, 0);
+    EXPECT_LE(s.HpMax, 0);
     EXPECT_EQ(s.MonsterSJ, 0);
-    // The pool brings the hero back under the dialog.
-    EXPECT_EQ(health(), 10000);
+    frames(60);
+    EXPECT_EQ(health(), 0);
+    EXPECT_EQ(text(s.ad[4]), "0/10000");
+    EXPECT_EQ(saved("Vantor_游戏物品记录")[0], 50000);
+    EXPECT_EQ(saved("Vantor_游戏物品记录")[1], 3);
+    EXPECT_EQ(text(s.bt1).find("使用"), std::string::npos);
 }
 
 TEST_F(FightTest, ClosingEndsTheFightAlsoWhenTheScreenOpensAgain) {

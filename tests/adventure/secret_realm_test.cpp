@@ -45,13 +45,6 @@ struct SecretRealmTest : hero_test::HeroTest {
         click(tefaUi::spr->game_mj);
         return std::dynamic_pointer_cast<mj_zy>(tefaUi::spr->game_mj_ai);
     }
-    static void click(const plat::DisplayPtr& o) {
-        ASSERT_TRUE(o);
-        const plat::Rect r = plat::localToWindow(*o, o->localBounds());
-        Engine::get().queueTouch(plat::TouchPhase::Began, r.x + r.w / 2, r.y + r.h / 2);
-        Engine::get().queueTouch(plat::TouchPhase::Ended, r.x + r.w / 2, r.y + r.h / 2);
-        Engine::get().frame();
-    }
     static void ms(double t) {
         const double end = Engine::get().nowMs() + t;
         while (Engine::get().nowMs() + 1e-6 < end) Engine::get().frame();

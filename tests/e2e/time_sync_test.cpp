@@ -19,6 +19,7 @@
 #include "shell/McConstant.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/TimeList.h"
+#include "shell/tefaUi.h"
 #include "support/FreshGame.h"
 #include "support/GameServerFixture.h"
 
@@ -69,6 +70,15 @@ TEST_F(TimeSyncTest, FirstSyncStoresTimeAndStampWithoutReset) {
     EXPECT_EQ(GameZYUiAs::speedEvent, 0);
     EXPECT_FALSE(McConstant::maxStagea->findPath("gamelog") && McConstant::maxStagea->findPath("gamelog")->visible);
     EXPECT_EQ(count("toast 80 0x00FF00 欢迎踏入江湖"), 1);
+}
+
+TEST_F(TimeSyncTest, AnAnswerWhileTheSecretRealmIsOpenLeavesTheIdleCyclePaused) {
+    tefaUi::spr = std::make_shared<tefaUi>();
+    tefaUi::spr->game_mj_ai = plat::Sprite::create();
+    startNewGame();
+    EXPECT_EQ(stored("时间记录"), json("1767225600"));  // answered
+    EXPECT_EQ(GameZYUiAs::speedEvent, 1);
+    tefaUi::spr.reset();
 }
 
 TEST_F(TimeSyncTest, ThirtyMinutesAwayGrantTheOfflineReward) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <deque>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "hero/Add_RoleNum.h"
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
+#include "platform/native/Pointer.h"
 #include "platform/store/LocalStore.h"
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
@@ -206,6 +209,26 @@ struct HeroTest : ::testing::Test {
         e.queueTouch(plat::TouchPhase::Began, gx * s, gy * s);
         e.queueTouch(plat::TouchPhase::Ended, gx * s, gy * s);
         e.frame();
+    }
+
+    // A click on a native-layer control: a press and a release at its middle, then one frame.
+    static void click(const plat::DisplayPtr& o) {
+        ASSERT_TRUE(o);
+        const plat::Rect r = plat::localToWindow(*o, o->localBounds());
+        plat::Engine& e = plat::Engine::get();
+        e.queueTouch(plat::TouchPhase::Began, r.x + r.w / 2, r.y + r.h / 2);
+        e.queueTouch(plat::TouchPhase::Ended, r.x + r.w / 2, r.y + r.h / 2);
+        e.frame();
+    }
+
+    // One shipped data table under assets/data/.
+    static std::shared_ptr<Pelmor_Json> shippedTable(const std::string& file) {
+        std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/assets/data/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto t = std::make_shared<Pelmor_Json>();
+        t->jsonObj = Pelmor_Json::parse(text.str());
+        return t;
     }
 
     // Equipment base names "N0".."N55" and the shipped recipes 1..8.

@@ -231,14 +231,47 @@ TEST_F(BagTest, TabsSwitchAndHiddenControlsTakeNoTouches) {
     EXPECT_FALSE(b.lv->visible || b.an1->visible);
 }
 
-TEST_F(BagTest, TheEquipmentLevelIsTakenWhenTheHerbTabShows) {
-    GameBBUiAs& b = open();
-    seed("Vantor_等级记录", 56);
-    tap(b.id2);
-    EXPECT_EQ(text(b.it1), "侠客 Lv7 武器");
-    tap(b.id1);
-    tap(b.id2);
-    EXPECT_EQ(text(b.it1), "侠客 Lv65 武器");
+TEST_F(BagTest, TheEquipmentTabFollowsTheCurrentLevelAndShowsWhatACraftTakes) {
+    // Enough for the weapon of Lv7 (140, 35, 35, 7) but not of Lv12 (240, 60, 60, 12). The
+    // level rises under the open bag a frame before a touch, or in the touch's own frame.
+    for (bool sameFrame : {false, true}) {
+        SCOPED_TRACE(sameFrame);
+        restart();
+        materials({0, 0, 0, 0, 200, 50, 50, 10});
+        GameBBUiAs& b = open();
+        tap(b.id2);
+        tap(b.it1);
+        EXPECT_EQ(text(b.it2), "侠客 Lv7 帽子");
+        EXPECT_EQ(text(b.itc1), "矿石 x140");
+        EXPECT_EQ(text(b.lv), "93%");
+        EXPECT_TRUE(b.an2->visible);
+
+        seed("Vantor_等级记录", 6);
+        if (!sameFrame) ms(20);
+        tap(b.an2);
+        EXPECT_EQ(text(b.it1), "侠客 Lv12 武器");
+        EXPECT_EQ(text(b.it2), "侠客 Lv12 帽子");
+        EXPECT_EQ(text(b.it), "侠客 Lv12 武器");
+        EXPECT_EQ(text(b.itc1), "矿石 x240");
+        EXPECT_EQ(text(b.lv), "88%");
+        EXPECT_EQ(b.itc1->color(), 0xFF0000u);
+        EXPECT_FALSE(b.an2->visible);
+        // Nothing was crafted and no shown number changed.
+        EXPECT_EQ(text(b.stock(1)), "200");
+        EXPECT_EQ(saved("Vantor_游戏材料记录"), json::array({0, 0, 0, 0, 0, 200, 50, 50, 10}));
+        EXPECT_EQ(text(b.nr), "");
+        tap(b.an2);
+        EXPECT_EQ(text(b.stock(1)), "200");
+
+        // With enough for the new band the craft takes and makes what is shown.
+        materials({0, 0, 0, 0, 300, 60, 60, 12});
+        tap(b.it1);
+        script({{0, 0, 55}, {5, 1, 9}, {1, 1, 100}});
+        tap(b.an2);
+        EXPECT_EQ(saved("Vantor_游戏材料记录"), json::array({0, 0, 0, 0, 0, 60, 0, 0, 0}));
+        EXPECT_EQ(text(b.stock(1)), "60");
+        EXPECT_EQ(text(b.nr).rfind("您获得了一件  【侠客 Lv12 N0】", 0), 0u);
+    }
 }
 
 TEST_F(BagTest, SlidesInAndOutAndLocksTheMainScreenMeanwhile) {

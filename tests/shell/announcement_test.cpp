@@ -170,7 +170,7 @@ TEST_F(AnnouncementTest, LabelClickWithoutASecretRealmLocksNothing) {
     EXPECT_EQ(GameZYUiAs::speedEvent, 0);
 }
 
-TEST_F(AnnouncementTest, ClosingTheBoardLiftsTheLockOfAnOpenSecretRealm) {
+TEST_F(AnnouncementTest, ClosingTheBoardKeepsTheLockOfAnOpenSecretRealm) {
     auto panel = plat::Sprite::create();
     tefaUi::newSecretRealm = [panel] { return panel; };
     ui().game_mj->visible = true;
@@ -180,6 +180,6 @@ TEST_F(AnnouncementTest, ClosingTheBoardLiftsTheLockOfAnOpenSecretRealm) {
     EXPECT_TRUE(ui().game_mj->visible);
     ms(1100);
     click(board->ggx);
-    EXPECT_FALSE(locked());
+    EXPECT_TRUE(locked());
     EXPECT_TRUE(onNative(panel));
 }
