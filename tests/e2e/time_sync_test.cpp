@@ -243,6 +243,18 @@ TEST_F(TimeSyncTest, HostileAnswersWriteNothingAndAreRetried) {
     }
 }
 
+TEST_F(TimeSyncTest, HugeMinutesAwayGrantNoMoreThanTheTop) {
+    vantor::testing::ScriptedServer fake;
+    fake.answer(R"({"server":[1,"欢迎回来，",40000000,"1767225600",20260101,0]})");
+    ListConstant::Ip地址 = fake.url("/game/gameTime.php");
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    Pelmor_SaveALoad::set("Vantor_等级记录", 1);
+    startNewGame();
+    EXPECT_TRUE(saw("欢迎回来，获得：2147483647 的经验奖励"));
+    EXPECT_EQ(stored("经验记录"), json::array({2147483647 - 100000, 200000}));
+    EXPECT_EQ(stored("等级记录"), json(2));
+}
+
 TEST(TimeAnswer, ResultCodeTwoStoresNoTimeButStillChecksTheDay) {
     Pelmor_SaveALoad::set("Vantor_时间记录", "100");
     Pelmor_SaveALoad::set("Vantor_每日活动礼包", json::array({0, 0}));
