@@ -71,6 +71,17 @@ TEST_F(TimeSyncTest, ThirtyMinutesAwayGrantTheOfflineReward) {
     EXPECT_EQ(stored("时间记录"), json("1767225600"));
 }
 
+TEST_F(TimeSyncTest, AReturningSaveWithABrokenTimeIsRepairedAndSyncs) {
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    Pelmor_SaveALoad::set("Vantor_时间记录", nullptr);  // sent as settime=null, the server refused it
+    startNewGame();
+    EXPECT_TRUE(saw("settime=0"));
+    EXPECT_EQ(count("answer"), 1);
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
+    EXPECT_EQ(stored("时间记录"), json("1767225600"));
+}
+
 TEST_F(TimeSyncTest, SixFailuresShowTheButtonWhichStartsANewSeries) {
     ListConstant::Ip地址 = deadUrl();
     startNewGame();
