@@ -6,6 +6,7 @@
 #include "hero/Add_RoleNum.h"
 #include "hero/GameZYUi.h"
 #include "platform/time/Engine.h"
+#include "shell/AnswerReader.h"
 #include "shell/Convert.h"
 #include "shell/GameJZUi_Spr.h"
 #include "shell/ListConstant.h"
@@ -49,7 +50,7 @@ void show(const GamePMUi::Text& t, bool shown) {
 
 // One exchange with the game server behind its own busy overlay: a toast after every
 // transport error, five retries a second apart, then the retry button. `params` runs
-// at every attempt. A read wants a JSON object and takes anything else for a failed
+// at every attempt. A read wants a slot's record and takes anything else for a failed
 // attempt, so a list or a challenge never stops silently; a write only waits for an answer.
 class ArenaExchange : public std::enable_shared_from_this<ArenaExchange> {
 public:
@@ -83,11 +84,12 @@ private:
     void answered(const std::string& text) {
         json answer;
         if (reads_) {
-            answer = json::parse(text, nullptr, false);
-            if (!answer.is_object()) {
+            auto record = GamePMUiAs::readRecord(text);
+            if (!record) {
                 failed();
                 return;
             }
+            answer = std::move(*record);
         }
         overlay_->remove();
         if (onAnswer_) onAnswer_(answer);
@@ -283,6 +285,27 @@ void GamePMUiAs::get_PKnameNum(int32_t slot) {
         takeChallenged(record);
         GameUiList("GameYXPVPUi");
     });
+}
+
+std::optional<json> GamePMUiAs::readRecord(const std::string& text) {
+    namespace read = vantor::answer;
+    const auto doc = read::parse(text);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    auto field = [&](const char* key) -> const json& {
+        static const json none;
+        const auto it = doc->find(key);
+        return it == doc->end() ? none : *it;
+    };
+    const auto name = read::textOrNumber(field("id1"));
+    if (!name) return std::nullopt;
+    json record = {{"id1", *name}};
+    for (int i = 2; i <= 9; ++i) {
+        const std::string key = "id" + numText(i);
+        const auto n = read::integer(field(key.c_str()));
+        if (!n) return std::nullopt;
+        record[key] = *n;
+    }
+    return record;
 }
 
 void GamePMUiAs::takeChallenged(const json& record) {

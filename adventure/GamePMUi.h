@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -74,7 +75,10 @@ public:
     static nlohmann::json generatedRecord(int32_t level);
     // Combat power: 气血 / 100 + 真气 / 100 + 外功 + 内功 + 轻功, as a real.
     static double heroPower();
-    // Fills PMid1..PMid9 from an answer.
+    // A read's answer as a record: "id1" a text, "id2".."id9" numbers or decimal texts
+    // within 32 bits (fractions cut); nothing when any of the nine is missing or wrong.
+    static std::optional<nlohmann::json> readRecord(const std::string& text);
+    // Fills PMid1..PMid9 from a record.
     static void takeChallenged(const nlohmann::json& record);
 
     static std::string readUrl();

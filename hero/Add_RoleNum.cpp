@@ -1,5 +1,6 @@
 #include "hero/Add_RoleNum.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -57,7 +58,11 @@ json copyOf(const json& a, size_t n) {
     return c;
 }
 
-int32_t cut(int64_t v) { return toInt(double(v)); }
+// Sums and products of amounts stop at the ends of the 32-bit range.
+int32_t cut(int64_t v) { return vantor::capInt(v); }
+
+// An adding call never takes anything away: a negative amount changes nothing.
+bool negativeGain(int32_t n, bool add = true) { return add && n < 0; }
 
 void reload(ListConstant::Array& mirror, const std::string& key) { mirror = stored(key); }
 void reload(int32_t& mirror, const std::string& key) { mirror = toInt(stored(key)); }
@@ -154,6 +159,7 @@ bool paySilver(int32_t n) { return n == 0 || Add_RoleNum::getRoleNum->add_ingot(
 // ---------------------------------------------------------------- currencies
 
 bool Add_RoleNum::add_gold(Num NameNum, bool add) {
+    if (negativeGain(NameNum, add)) return false;
     const auto r = balance(toInt(stored(K元宝)), NameNum, add);
     if (!r) return false;
     put(K元宝, *r, ListConstant::元宝记录);
@@ -161,8 +167,12 @@ bool Add_RoleNum::add_gold(Num NameNum, bool add) {
 }
 
 bool Add_RoleNum::add_ingot(Num NameNum, bool add) {
-    const double r = vantor::toReal(stored(K银币)) + (add ? 1.0 : -1.0) * NameNum;
+    if (negativeGain(NameNum, add)) return false;
+    const double have = vantor::toReal(stored(K银币));
+    double r = have + (add ? 1.0 : -1.0) * NameNum;
     if (!add && r < 0) return false;
+    // Silver is a whole 32-bit amount too; a balance already past the top is not cut down.
+    if (r > INT32_MAX) r = std::max(have, double(INT32_MAX));
     put(K银币, r, ListConstant::银币记录);
     return !add;
 }
@@ -170,6 +180,7 @@ bool Add_RoleNum::add_ingot(Num NameNum, bool add) {
 // ---------------------------------------------------------------- experience
 
 void Add_RoleNum::add_Exp(Num NameNum) {
+    if (negativeGain(NameNum)) return;
     const int32_t e = at(stored(K经验), 0);
     const int32_t L = ListConstant::等级记录;
     const int64_t need = int64_t(L) * ListConstant::等级附加值;
@@ -186,6 +197,7 @@ void Add_RoleNum::add_Exp(Num NameNum) {
 // ---------------------------------------------------------------- bag and unidentified store
 
 bool Add_RoleNum::add_item(Num NameNum, bool add) {
+    if (negativeGain(NameNum, add)) return false;
     const int32_t cap = toInt(stored(K道具上限));
     const auto r = balance(at(stored(K道具), 0), NameNum, add, cap);
     if (!r) return false;
@@ -194,7 +206,7 @@ bool Add_RoleNum::add_item(Num NameNum, bool add) {
 }
 
 bool Add_RoleNum::add_itemMax(Num NameNum, Num goldJ, bool add) {
-    if (!payGold(goldJ)) return false;
+    if (negativeGain(NameNum, add) || !payGold(goldJ)) return false;
     const int32_t cap = plus(toInt(stored(K道具上限)), NameNum, add);
     put(K道具上限, cap, ListConstant::道具上限记录);
     put(K道具, json::array({at(stored(K道具), 0), cap}), ListConstant::道具记录);
@@ -202,6 +214,7 @@ bool Add_RoleNum::add_itemMax(Num NameNum, Num goldJ, bool add) {
 }
 
 bool Add_RoleNum::add_RoleNullEquipmen(Num NameNum, bool add) {
+    if (negativeGain(NameNum, add)) return false;
     const auto& m = ListConstant::未鉴定记录;
     const int32_t cap = at(m, 1);
     const auto r = balance(at(m, 0), NameNum, add, cap);
@@ -211,7 +224,7 @@ bool Add_RoleNum::add_RoleNullEquipmen(Num NameNum, bool add) {
 }
 
 bool Add_RoleNum::add_RoleNullMaxEquipmen(Num NameNum, Num goldJ, bool add) {
-    if (!payGold(goldJ)) return false;
+    if (negativeGain(NameNum, add) || !payGold(goldJ)) return false;
     const auto& m = ListConstant::未鉴定记录;
     const int32_t cap = plus(at(m, 1), NameNum, add);
     put(K未鉴定, json::array({at(m, 0), cap}), ListConstant::未鉴定记录);
@@ -219,7 +232,7 @@ bool Add_RoleNum::add_RoleNullMaxEquipmen(Num NameNum, Num goldJ, bool add) {
 }
 
 bool Add_RoleNum::add_stoneEquipmen(Num NameNum, Num ingot, bool add) {
-    if (!paySilver(ingot)) return false;
+    if (negativeGain(NameNum, add) || !paySilver(ingot)) return false;
     adjust(K游戏道具, ListConstant::游戏道具记录, 2, 0, NameNum, add);
     return true;
 }
@@ -228,13 +241,13 @@ bool Add_RoleNum::add_stoneEquipmen(Num NameNum, Num ingot, bool add) {
 
 void Add_RoleNum::add_Equipment_itemWP(Num NumMax, Num itemNum, bool additem) {
     reload(ListConstant::游戏材料记录, K游戏材料);
-    if (NumMax < 1 || NumMax > 8) return;
+    if (NumMax < 1 || NumMax > 8 || negativeGain(itemNum, additem)) return;
     adjust(K游戏材料, ListConstant::游戏材料记录, 9, NumMax, itemNum, additem);
 }
 
 void Add_RoleNum::add_BB_item(Num NumMax, Num item0Num, bool item0Boo) {
     reload(ListConstant::游戏物品记录, K游戏物品);
-    if (NumMax < 0 || NumMax > 8) return;
+    if (NumMax < 0 || NumMax > 8 || negativeGain(item0Num, item0Boo)) return;
     adjust(K游戏物品, ListConstant::游戏物品记录, 9, NumMax, item0Num, item0Boo);
     const std::string name = NumMax == 0 ? "灵芝露" : NumMax == 1 ? "续命露" : "";
     tip(70, (item0Boo ? "+" : "-") + std::to_string(item0Num.v) + name, item0Boo ? 1 : 4);
@@ -250,6 +263,7 @@ void Add_RoleNum::add_TaskStrip(Num NumMax, bool NumBoo) {
     if (NumBoo) {
         rec = json::array({cut(int64_t(area) + 1), 0});
     } else {
+        if (negativeGain(NumMax)) return;
         const int64_t p = int64_t(at(m, 1)) + NumMax;
         rec = json::array({area, p >= AreaLength ? AreaLength : cut(p)});
     }
@@ -284,6 +298,7 @@ void Add_RoleNum::add_LB_item(Num NumMax, bool LBitemDle) {
 
 bool Add_RoleNum::add_skills(Num KillNum, bool KillBoo) {
     reload(ListConstant::技能点记录, K技能点);
+    if (negativeGain(KillNum, KillBoo)) return false;
     const auto r = balance(ListConstant::技能点记录, KillNum, KillBoo, SkillPointCap);
     if (!r) return false;
     put(K技能点, *r, ListConstant::技能点记录);
@@ -315,9 +330,9 @@ void Add_RoleNum::add_OffReward(Num timeNum) {
 
     // The skill points use the rate current 300 ms later, after a level gained above.
     plat::setTimeout(300, [m] {
-        const double points = double(m) * ListConstant::附加值离线设置 / 10;
+        const int32_t points = cut(int64_t(m) * ListConstant::附加值离线设置 / 10);
         getRoleNum->add_skills(points);
-        tip(87, "离线获得被动技能点 " + std::to_string(toInt(points)), 7);
+        tip(87, "离线获得被动技能点 " + std::to_string(points), 7);
     });
     add_ingot(silver);
 
@@ -336,8 +351,9 @@ void Add_RoleNum::add_OffReward(Num timeNum) {
         u = randomInt(1, 8);
         s = 10;
     }
-    // A piece refused at the capacity is not tried again; the notice still counts it.
-    for (int32_t i = 0; i < u; ++i) add_RoleNullEquipmen(1);
+    // A piece refused at the capacity is not tried again; the notice counts the pieces granted.
+    int32_t granted = 0;
+    for (int32_t i = 0; i < u; ++i) granted += add_RoleNullEquipmen(1);
 
     plat::setTimeout(300, [silver, s] {
         tip(80, "奇遇奖励：银币 +" + std::to_string(silver), 99);
@@ -355,10 +371,10 @@ void Add_RoleNum::add_OffReward(Num timeNum) {
     std::string text = "    过去的这段时间里（" + std::to_string(m) +
                        "分钟），有好几位江湖人物想与你结识,因此你获得了些江湖经验" + expText + "，其中 【" + B +
                        "】 最为大方托人留了些东西给你。" + "\n\n 角色经验：" + expText +
-                       "\n 被动技能：" + std::to_string(toInt(double(m) * F / 10)) +
+                       "\n 被动技能：" + std::to_string(cut(int64_t(m) * F / 10)) +
                        "\n 角色银币：" + std::to_string(silver);
     if (s > 0) text += "\n 升级石：" + std::to_string(s);
-    if (u > 0) text += "\n 未鉴定装备：" + std::to_string(u);
+    if (granted > 0) text += "\n 未鉴定装备：" + std::to_string(granted);
     ListConstant::公告标题 = "奇遇奖励发放";
     ListConstant::公告内容 = text;
     ListConstant::公告标记 = 0;
@@ -580,7 +596,7 @@ void Add_RoleNum::add_RoleEquipmen(Num idNum) {
 
 void Add_RoleNum::add_EquipmenUP(Num EquipmenNum, Num EquipmenLV, bool add) {
     const int32_t k = EquipmenNum;
-    if (k < 1 || k > 8) return;
+    if (k < 1 || k > 8 || negativeGain(EquipmenLV, add)) return;
     // Element 0 is not a slot and is carried over as it stands.
     json levels = copyOf(ListConstant::装备等级记录, 9);
     for (size_t i = 1; i < 9; ++i) levels[i] = at(levels, i);

@@ -2,6 +2,8 @@
 // The role ledger: every change of the hero's stored numbers goes through its one
 // instance, which writes the save at once and then reloads the matching mirror of
 // ListConstant. It also holds the ledger's equipment generators and the reroll.
+// Amounts stop at 2,147,483,647 instead of wrapping, and an adding call given a
+// negative amount changes nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>

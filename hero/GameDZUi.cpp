@@ -11,6 +11,7 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Tween.h"
+#include "shell/StoreMirror.h"
 
 using vantor::toInt;
 using L = ListConstant;
@@ -112,7 +113,7 @@ void GameDZUiAs::GameDZEvent() {
     for (size_t k = 1; k <= 8; ++k) {
         const int32_t level = intAt(L::装备等级记录, k);
         const Worn w = wornIn(int32_t(k));
-        if (an[k]) an[k]->visible = w.name != "无" && stonePrice(level) <= S && silverPrice(level) <= M;
+        if (an[k]) an[k]->visible = w.name != "无" && stonePrice(level) <= S && double(silverPrice(level)) <= M;
         EngineXQ(k, level, S, M);
         EngineName(k, w.name, w.code, level);
     }
@@ -121,7 +122,7 @@ void GameDZUiAs::GameDZEvent() {
 }
 
 void GameDZUiAs::EngineXQ(size_t k, int32_t level, int32_t S, double M) {
-    const double silver = silverPrice(level) - M;
+    const double silver = double(silverPrice(level)) - M;
     setLine(xqa[k], silver > 0, "银   币： -" + vantor::realText(silver));
     const int64_t stones = stonePrice(level) - S;
     setLine(xqb[k], stones > 0, "升级石： -" + std::to_string(stones));
@@ -147,10 +148,19 @@ void GameDZUiAs::onTouch(plat::TouchEvent& e) {
     }
 }
 
+bool GameDZUiAs::affordable(int32_t level) {
+    const int64_t stones = intAt(vantor::stored("Vantor_游戏道具记录"), 0);
+    const int64_t silver = silverPrice(level);
+    return stonePrice(level) <= stones && silver <= INT32_MAX && double(silver) <= vantor::storedReal("Vantor_银币记录");
+}
+
 void GameDZUiAs::UpDel(int32_t k, const std::string& name, int32_t code) {
     const int32_t level = intAt(L::装备等级记录, size_t(k));
+    // Checked at the touch: a second touch in the frame of the first meets the new level,
+    // which the button shown by the last refresh does not know.
+    if (!affordable(level)) return;
     auto& ledger = *Add_RoleNum::getRoleNum;
-    if (!ledger.add_stoneEquipmen(stonePrice(level), silverPrice(level), false)) return;
+    if (!ledger.add_stoneEquipmen(int32_t(stonePrice(level)), int32_t(silverPrice(level)), false)) return;
     ledger.add_EquipmenUP(k);
     const int32_t now = intAt(L::装备等级记录, size_t(k));
     Pelmor_GameTips(80, "升级成功：" + name + " + " + std::to_string(now),

@@ -39,9 +39,13 @@ public:
     // Per frame: rows, balances and shortfalls from the mirrors.
     void GameDZEvent();
 
-    // Price of the upgrade from level L: L stones and 100 × L 银币.
+    // Price of the upgrade from level L: L stones and 100 × L 银币, in 64 bits so that
+    // a high level's price cannot wrap.
     static int64_t stonePrice(int32_t L) { return L; }
-    static double silverPrice(int32_t L) { return 100.0 * L; }
+    static int64_t silverPrice(int32_t L) { return int64_t(100) * L; }
+    // Whether the price can be paid from what the store holds now; a price past the
+    // 32-bit range can never be paid.
+    static bool affordable(int32_t L);
 
 private:
     GameDZUiAs() = default;

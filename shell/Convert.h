@@ -10,6 +10,11 @@
 namespace vantor {
 
 int32_t toInt(double v);
+// A count that stops at the ends of the 32-bit range instead of wrapping: amounts the
+// hero earns never turn negative however large they grow.
+constexpr int32_t capInt(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
 int32_t toInt(std::string_view text);
 int32_t toInt(const nlohmann::json& v);
 double toReal(const nlohmann::json& v);  // non-numeric gives 0

@@ -1,8 +1,11 @@
 #include "shell/FirstBlood.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "hero/GameZYUi.h"
+#include "shell/AnswerReader.h"
 #include "shell/GameJZUi_Spr.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
@@ -20,6 +23,16 @@ void put(const std::string& name, json v) { Pelmor_SaveALoad::set("Vantor_" + na
 json nine0() { return json::array({0, 0, 0, 0, 0, 0, 0, 0, 0}); }
 
 const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "裤子记录", "鞋子记录", "护腕记录", "首饰记录", "项链记录"};
+
+// A decimal integer from 0 to 2147483647, as a number or as digits.
+bool sendableTime(const json& v) {
+    if (v.is_number()) return vantor::answer::whole(v, 0, INT32_MAX).has_value();
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.empty() || s.size() > 10 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return std::stoll(s) <= INT32_MAX;
+}
 
 std::shared_ptr<Pelmor_Json> startLoad(const std::string& path, std::function<void(Pelmor_Json&)> done = {}) {
     auto loader = std::make_shared<Pelmor_Json>();
@@ -121,6 +134,12 @@ void FirstBlood::loadPath() {
     ListConstant::任务地图进度记录 = stored("Vantor_任务地图进度记录");
     ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
     if (stored("Vantor_竞技场记录").is_null()) put("竞技场记录", json::array({0, 0}));
+    // The sync sends this back as settime, which the server takes only as a decimal
+    // integer: anything else would be refused at every attempt and hold the game paused.
+    if (!sendableTime(stored("Vantor_时间记录"))) {
+        put("时间记录", "0");
+        ListConstant::时间记录 = storedText("Vantor_时间记录");
+    }
     if (stored("Vantor_被动技能记录").is_null()) {
         put("技能点记录", 0);
         put("被动技能记录", json::array({0, 0, 0, 0, 0, 0}));

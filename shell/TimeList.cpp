@@ -2,6 +2,7 @@
 
 #include "adventure/GameDaily.h"
 #include "hero/Add_RoleNum.h"
+#include "shell/AnswerReader.h"
 #include "shell/Convert.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
@@ -12,26 +13,6 @@
 
 using nlohmann::json;
 
-namespace {
-// Nesting depth of a JSON text, strings skipped; stops counting past the limit.
-bool depthWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') --depth;
-    }
-    return true;
-}
-}  // namespace
 
 void TimeList::set_TimeListSX(const std::string& MinuteAll) {
     Pelmor_SaveALoad::set("Vantor_时间记录", MinuteAll);
@@ -45,22 +26,32 @@ json TimeList::request(int select) {
     return json{{"select", select}, {"settime", ListConstant::时间记录}, {"setQuestTime", start}};
 }
 
-std::optional<json> TimeList::readAnswer(const std::string& text) {
-    if (text.size() > kMaxAnswerBytes || !depthWithin(text, kMaxAnswerDepth)) return std::nullopt;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    auto it = doc.find("server");
-    if (it == doc.end() || !it->is_array() || it->size() != 6) return std::nullopt;
-    return *it;
+std::optional<TimeList::Answer> TimeList::readAnswer(const std::string& text) {
+    namespace read = vantor::answer;
+    const auto doc = read::parse(text);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    const auto it = doc->find("server");
+    if (it == doc->end() || !it->is_array() || it->size() != 6) return std::nullopt;
+    const json& a = *it;
+    const auto code = read::whole(a[0]);
+    const auto message = read::text(a[1]);
+    // Minutes count up from the last sync: a negative or broken count would take
+    // experience and silver away.
+    const auto away = read::whole(a[2], 0);
+    const auto time = read::textOrNumber(a[3]);
+    const auto day = read::whole(a[4], INT32_MIN, INT32_MAX, true);
+    const auto gift = read::whole(a[5], 0);
+    if (!code || !message || !away || !time || !day || !gift) return std::nullopt;
+    return Answer{*code, *message, *away, *time, *day, *gift};
 }
 
-void TimeList::handleAnswer(const json& server, void (*afterResult)(void*), void* ctx) {
-    const int32_t resultCode = vantor::toInt(server[0]);
-    const std::string message = vantor::toText(server[1]);
-    const int32_t awayMinutes = vantor::toInt(server[2]);
-    const std::string serverTime = vantor::toText(server[3]);
-    const int32_t dayStamp = vantor::toInt(server[4]);
-    const int32_t giftMinutes = vantor::toInt(server[5]);
+void TimeList::handleAnswer(const Answer& server, void (*afterResult)(void*), void* ctx) {
+    const int32_t resultCode = server.resultCode;
+    const std::string& message = server.serverMessage;
+    const int32_t awayMinutes = server.awayMinutes;
+    const std::string& serverTime = server.serverTime;
+    const int32_t dayStamp = server.dayStamp;
+    const int32_t giftMinutes = server.giftMinutes;
 
     if (resultCode == 0) {
         set_TimeListSX(serverTime);
@@ -68,7 +59,7 @@ void TimeList::handleAnswer(const json& server, void (*afterResult)(void*), void
     } else if (resultCode == 1) {
         set_TimeListSX(serverTime);
         Add_RoleNum::getRoleNum->add_OffReward(awayMinutes);
-        const int64_t xp = int64_t(awayMinutes) * ListConstant::附加值离线设置;
+        const int32_t xp = vantor::capInt(int64_t(awayMinutes) * ListConstant::附加值离线设置);
         Pelmor_GameTips(80, message + "获得：" + std::to_string(xp) + " 的经验奖励", {.YanSe = 1});
     } else {
         Pelmor_GameTips(80, message, {.YanSe = 1});

@@ -1,6 +1,7 @@
 #pragma once
 // The server time sync: the periodic variant, and the answer handling that the
 // start-up variant (FirstBlood::lognEvent) shares.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,13 +16,20 @@ public:
 
     // The request's three fields (select 1: start-up, 2: periodic).
     static nlohmann::json request(int select);
-    // The six-element "server" array of an answer, or nothing when the answer cannot be
-    // read (not JSON, too large, nested too deep, no such array).
-    static std::optional<nlohmann::json> readAnswer(const std::string& text);
+    // The six elements of an answer's "server" array.
+    struct Answer {
+        int32_t resultCode = 0;
+        std::string serverMessage;
+        int32_t awayMinutes = 0;
+        std::string serverTime;
+        int32_t dayStamp = 0;
+        int32_t giftMinutes = 0;
+    };
+    // The answer, or nothing when it cannot be read: not JSON, too large, nested too
+    // deep, no "server" array of six, or a field of the wrong type or out of range
+    // (minutes away negative or not whole, for one).
+    static std::optional<Answer> readAnswer(const std::string& text);
     // Result code, message, offline reward, new day and the online gift, in that order.
     // `afterResult` runs between the result's handling and the new-day check.
-    static void handleAnswer(const nlohmann::json& server, void (*afterResult)(void*) = nullptr, void* ctx = nullptr);
-
-    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
-    static constexpr int kMaxAnswerDepth = 32;
+    static void handleAnswer(const Answer& server, void (*afterResult)(void*) = nullptr, void* ctx = nullptr);
 };

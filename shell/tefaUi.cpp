@@ -8,6 +8,7 @@
 #include "platform/native/HtmlTextArea.h"
 #include "platform/native/NativeKit.h"
 #include "platform/time/Engine.h"
+#include "shell/AnswerReader.h"
 #include "shell/McConstant.h"
 #include "shell/Pelmor_Sprite.h"
 #include "shell/ScreenHolds.h"
@@ -80,9 +81,12 @@ std::shared_ptr<tefaUi> tefaUi::create() {
 }
 
 void tefaUi::onAnnouncement(const std::string& body) {
-    const auto answer = nlohmann::json::parse(body, nullptr, false);
-    if (!answer.is_array() || answer.empty() || !answer[0].is_string()) return;
-    auto board = gg_Ai::create(answer[0].get<std::string>());
+    // Anything but an array led by a text, within the answer limits, shows no board.
+    const auto answer = vantor::answer::parse(body);
+    if (!answer || !answer->is_array() || answer->empty()) return;
+    const auto text = vantor::answer::text((*answer)[0]);
+    if (!text) return;
+    auto board = gg_Ai::create(*text);
     ggSpr = board;
     McConstant::maxStagea->addChild(board);
     if (board->gg) board->gg->visible = false;

@@ -184,6 +184,8 @@ struct Loaded {
     std::array<Region, FileStore::kSlots> slots{};
     int latest = -1;
     std::uint64_t maxSeq = 0;
+    std::uint64_t seq = 0;    // sequence number of the record loaded
+    bool fellBack = false;    // a newer record (or one of unknown age) failed its checks
 };
 
 bool readFile(int fd, Loaded& out) {
@@ -194,13 +196,15 @@ bool readFile(int fd, Loaded& out) {
     if (!preadAll(fd, dir.data(), dir.size(), 0)) return false;
 
     std::array<Region, FileStore::kSlots> regions{};
-    std::uint64_t bestSeq = 0;
+    std::uint64_t bestSeq = 0, newestFailed = 0;
+    bool unknownFailed = false;  // a directory entry or record header too broken to date
     for (int i = 0; i < FileStore::kSlots; ++i) {
         if (!decodeDirEntry(dir.data() + i * kDirEntrySpacing, i, regions[i])) {
             regions[i] = {};
+            unknownFailed = true;
             continue;
         }
-        std::uint64_t seq = 0;
+        std::uint64_t seq = 0;  // sequence numbers start at 1
         Json value;
         const bool ok = readRecord(fd, size, regions[i], seq, value);
         out.maxSeq = std::max(out.maxSeq, seq);
@@ -208,9 +212,14 @@ bool readFile(int fd, Loaded& out) {
             bestSeq = seq;
             out.latest = i;
             out.data = std::move(value);
+        } else if (!ok && regions[i].capacity > 0) {
+            if (seq == 0) unknownFailed = true;
+            newestFailed = std::max(newestFailed, seq);
         }
     }
     if (out.latest < 0) return false;
+    out.seq = bestSeq;
+    out.fellBack = unknownFailed || newestFailed > bestSeq;
 
     // After a power cut two entries may name overlapping regions; keep only disjoint
     // ones so that no write can land on the record just loaded.
@@ -256,20 +265,52 @@ bool createEmpty(const std::string& dir, const std::string& path) {
     return true;
 }
 
-// Keeps an unreadable file beside the new one; "" when it cannot be moved.
-std::string moveAside(const std::string& path) {
+// The first name `path`.damaged-N not taken yet; "" when all are.
+std::string freeDamagedName(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
         std::string aside = path + ".damaged-" + std::to_string(n);
         struct stat st{};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) {
-            std::fprintf(stderr, "store: %s holds no valid record; kept as %s\n", path.c_str(), aside.c_str());
-            return aside;
-        }
-        break;
+        if (::lstat(aside.c_str(), &st) != 0) return aside;
+    }
+    return {};
+}
+
+// Keeps an unreadable file beside the new one; "" when it cannot be moved.
+std::string moveAside(const std::string& path) {
+    const std::string aside = freeDamagedName(path);
+    if (!aside.empty() && ::rename(path.c_str(), aside.c_str()) == 0) {
+        std::fprintf(stderr, "store: %s holds no valid record; kept as %s\n", path.c_str(), aside.c_str());
+        return aside;
     }
     trace("cannot move aside", path);
     return {};
+}
+
+// Keeps a copy of the open file beside it, made durable before the store writes over
+// any of its records; "" when it cannot be made.
+std::string copyAside(int fd, const std::string& path) {
+    const std::string aside = freeDamagedName(path);
+    const int out = aside.empty() ? -1 : ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        trace("cannot copy aside", path);
+        return {};
+    }
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0;
+    const std::uint64_t size = ok ? static_cast<std::uint64_t>(st.st_size) : 0;
+    std::vector<std::uint8_t> chunk(1 << 16);
+    for (std::uint64_t at = 0; ok && at < size; at += chunk.size()) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - at));
+        ok = preadAll(fd, chunk.data(), n, at) && pwriteAll(out, chunk.data(), n, at);
+    }
+    ok = ::fsync(out) == 0 && ok;
+    ::close(out);
+    if (!ok) {
+        trace("cannot copy aside", path);
+        ::unlink(aside.c_str());
+        return {};
+    }
+    return aside;
 }
 
 }  // namespace
@@ -294,6 +335,20 @@ std::shared_ptr<FileStore> FileStore::open(const std::string& dir, const std::st
         }
         Loaded loaded;
         if (readFile(fd, loaded)) {
+            if (loaded.fellBack) {
+                // The records that failed are the player's latest progress: keep them for
+                // a look, and refuse the file rather than write over them uncopied.
+                damaged = copyAside(fd, path);
+                if (damaged.empty()) {
+                    ::close(fd);
+                    return nullptr;
+                }
+                std::fprintf(stderr,
+                             "store: %s: the newest record failed its checks; loaded record %llu%s instead; "
+                             "the file was kept as %s\n",
+                             path.c_str(), static_cast<unsigned long long>(loaded.seq),
+                             loaded.data.empty() ? " (an empty save: a new game starts)" : "", damaged.c_str());
+            }
             // What was loaded becomes the durable record the writes must keep clear of.
             if (::fdatasync(fd) != 0) trace("cannot sync", path);
             std::shared_ptr<FileStore> store(

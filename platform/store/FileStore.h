@@ -26,6 +26,8 @@ class FileStore final : public LocalStore {
 public:
     // Opens `dir`/`name`, creating it when missing. A file that holds no valid record
     // (empty, cut short, foreign) is renamed to `name`.damaged-N and a new one started.
+    // When the newest record fails its checks and an older one loads, a copy of the
+    // file is kept as `name`.damaged-N first, and standard error names the record loaded.
     // nullptr when the file cannot be used: no such folder, no rights, something other
     // than a file in the way, or another process holding it.
     // `syncInterval` bounds how much a power cut can lose; tests shorten it.
@@ -41,7 +43,7 @@ public:
     WriteOutcome write() override;
     void flush() override;
 
-    // Where an unreadable file found at open was moved, or "".
+    // Where an unreadable or fallen-back file found at open was kept, or "".
     const std::string& damagedCopy() const { return damagedCopy_; }
 
     static constexpr int kSlots = 4;

@@ -1,5 +1,7 @@
 #include "platform/store/MsgPack.h"
 
+#include "platform/BoundedDom.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -109,47 +111,13 @@ private:
     std::size_t pos_;
 };
 
-// nlohmann's tree builder behind a depth limit, so that a crafted file cannot exhaust the stack.
-class BoundedDom {
-public:
-    explicit BoundedDom(Json& out) : dom_(out, false) {}
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) {
-        // The format keeps non-negative integers unsigned.
-        if (v <= static_cast<Json::number_unsigned_t>(std::numeric_limits<Json::number_integer_t>::max()))
-            return dom_.number_integer(static_cast<Json::number_integer_t>(v));
-        return dom_.number_unsigned(v);
-    }
-    bool number_float(Json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
-    bool string(std::string& v) { return dom_.string(v); }
-    bool binary(Json::binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) { return ++depth_ <= kMaxDepth && dom_.start_object(n); }
-    bool key(std::string& k) { return dom_.key(k); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t n) { return ++depth_ <= kMaxDepth && dom_.start_array(n); }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
-private:
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
-    int depth_ = 0;
-};
-
 }  // namespace
 
 bool appendMsgPack(const Json& value, std::vector<std::uint8_t>& out) { return Packer(out).pack(value); }
 
 bool readMsgPack(const std::uint8_t* bytes, std::size_t size, Json& out) {
     Json value;
-    BoundedDom sax(value);
+    BoundedDom sax(value, kMaxDepth);
     try {
         if (!Json::sax_parse(bytes, bytes + size, &sax, Json::input_format_t::msgpack, true)) return false;
     } catch (const std::exception&) {

@@ -17,6 +17,7 @@
 #include "platform/net/Http.h"
 #include "shell/GameUiList.h"
 #include "shell/Servers.h"
+#include "support/ScriptedServer.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using hero_test::Draw;
 using nlohmann::json;
 
 // Fifteen slots held in memory. A write is stored unless `keepWrites` is off; the
-// next `garbled` reads answer text that is not JSON.
+// next `garbled` reads answer `garbage` in place of the record.
 struct FakeArena {
     httplib::Server http;
     std::thread thread;
@@ -35,6 +36,7 @@ struct FakeArena {
     std::vector<httplib::Params> writes;
     bool keepWrites = true;
     int garbled = 0;
+    std::string garbage;
 
     FakeArena() {
         for (int s = 1; s <= 15; ++s)
@@ -45,7 +47,7 @@ struct FakeArena {
             std::lock_guard lock(m);
             const int s = std::stoi(q.get_param_value("select"));
             reads.push_back(s);
-            if (garbled > 0 && garbled--) return r.set_content("<html>busy</html>", "text/html");
+            if (garbled > 0 && garbled--) return r.set_content(garbage, "application/json");
             r.set_content(slots[s].dump(), "application/json");
         });
         http.Post("/game/gamePvP.php", [this](const httplib::Request& q, httplib::Response& r) {
@@ -427,16 +429,47 @@ TEST_F(ArenaTest, EveryFailureToastsSixShowTheRetryButtonWhichStartsANewSeries) 
     EXPECT_EQ(overlays(), 1);
 }
 
-TEST_F(ArenaTest, AnUnreadableAnswerCountsAsAFailedAttempt) {
-    server->garbled = 1;
-    GameUiList("GamePMUi");
-    frames(1);
-    EXPECT_EQ(toasts(80, 4, "网络异常，数据未被保存！"), 1);
-    EXPECT_EQ(row("id", 1)->text(), "");
-    EXPECT_EQ(overlays(), 1);
-    advance(1000);
-    frames(20);
-    EXPECT_EQ(row("id", 1)->text(), "侠客1");
-    EXPECT_EQ(row("id", 15)->text(), "侠客15");
-    EXPECT_EQ(overlays(), 0);
+// Answers a broken or hostile server might send for a read: each is a failed attempt
+// (toast, retry a second later), never a crash, and fills no row.
+TEST_F(ArenaTest, UnreadableOrHostileReadAnswersAreFailedAttempts) {
+    using vantor::testing::nested;
+    const std::string rest = R"(,"id2":1,"id3":2,"id4":3,"id5":4,"id6":5,"id7":6,"id8":7,"id9":8})";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"not JSON", "<html>busy</html>"},
+        {"80 000 nested id1 objects", nested(80000, R"({"id1":)", "}", "1")},
+        {"an array 200 000 deep in id1", R"({"id1":)" + nested(200000, "[", "]", "") + rest},
+        {"33 levels under the size limit", R"({"id1":)" + nested(32, "[", "]", "") + rest},
+        {"30 000 levels under the size limit", nested(30000, "[", "]", "")},
+        {"larger than 64 KB", R"({"id1":")" + std::string(70000, 'x') + "\"" + rest},
+        {"name of the wrong type", R"({"id1":{"a":1})" + rest},
+        {"name missing", R"({"x":1)" + rest},
+        {"power an object", R"({"id1":"a","id2":1,"id3":{},"id4":3,"id5":4,"id6":5,"id7":6,"id8":7,"id9":8})"},
+        {"level not a number", R"({"id1":"a","id2":"abc","id3":2,"id4":3,"id5":4,"id6":5,"id7":6,"id8":7,"id9":8})"},
+        {"hp past 32 bits", R"({"id1":"a","id2":1,"id3":2,"id4":1e12,"id5":4,"id6":5,"id7":6,"id8":7,"id9":8})"},
+        {"good/evil missing", R"({"id1":"a","id2":1,"id3":2,"id4":3,"id5":4,"id6":5,"id7":6,"id8":7})"},
+        {"an array, not a record", "[1,2,3]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameUiList("GamePMUi", false);
+        transcript.clear();
+        server->garbage = c.body;
+        server->garbled = 1;
+        GameUiList("GamePMUi");
+        frames(1);
+        EXPECT_EQ(toasts(80, 4, "网络异常，数据未被保存！"), 1);
+        EXPECT_EQ(row("id", 1)->text(), "");
+        EXPECT_EQ(overlays(), 1);
+        advance(1000);
+        frames(20);
+        EXPECT_EQ(row("id", 1)->text(), "侠客1");
+        EXPECT_EQ(row("zl", 15)->text(), "985-挑战");
+        EXPECT_EQ(overlays(), 0);
+    }
+    // The deepest answer the reader takes: 32 levels in all.
+    EXPECT_TRUE(GamePMUiAs::readRecord(R"({"id1":)" + nested(31, "[", "]", "") + rest) == std::nullopt);
+    EXPECT_TRUE(GamePMUiAs::readRecord(R"({"id1":"a","id2":"7.9","id3":-2.5,"id4":3,"id5":4,"id6":5,"id7":6,"id8":7,"id9":-8})"));
 }

@@ -22,6 +22,7 @@
 #include "shell/tefaUi.h"
 #include "support/FreshGame.h"
 #include "support/GameServerFixture.h"
+#include "support/ScriptedServer.h"
 
 using nlohmann::json;
 using plat::Engine;
@@ -87,6 +88,17 @@ TEST_F(TimeSyncTest, ThirtyMinutesAwayGrantTheOfflineReward) {
     Pelmor_SaveALoad::set("Vantor_等级记录", 1);  // 100 experience a minute at level 1
     startNewGame();
     EXPECT_TRUE(saw("获得：3000 的经验奖励"));
+    EXPECT_EQ(stored("时间记录"), json("1767225600"));
+}
+
+TEST_F(TimeSyncTest, AReturningSaveWithABrokenTimeIsRepairedAndSyncs) {
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    Pelmor_SaveALoad::set("Vantor_时间记录", nullptr);  // sent as settime=null, the server refused it
+    startNewGame();
+    EXPECT_TRUE(saw("settime=0"));
+    EXPECT_EQ(count("answer"), 1);
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
     EXPECT_EQ(stored("时间记录"), json("1767225600"));
 }
 
@@ -250,12 +262,94 @@ TEST_F(TimeSyncTest, PeriodicSyncWithoutNetworkWarnsInRed) {
 }
 
 TEST_F(TimeAnswer, UnreadableAnswersAreRejected) {
-    const std::string deep = std::string(40, '[') + std::string(40, ']');
-    for (const std::string& bad :
-         {std::string("not json"), std::string("[]"), std::string(R"({"server":[0,"m",0,"1",20260101]})"),
-          std::string(R"({"server":"x"})"), deep, R"({"server":[0,"m",0,"1",20260101,0],"pad":")" + std::string(70000, 'x') + "\"}"})
-        EXPECT_FALSE(TimeList::readAnswer(bad)) << bad.substr(0, 40);
-    EXPECT_TRUE(TimeList::readAnswer(R"({"server":[2,"m",0,"1",20260101,0]})"));
+    using vantor::testing::nested;
+    const auto answer = [](const std::string& fields) { return R"({"server":[)" + fields + "]}"; };
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"not JSON", "not json"},
+        {"an array", "[]"},
+        {"five elements", answer(R"(0,"m",0,"1",20260101)")},
+        {"server a text", R"({"server":"x"})"},
+        {"40 levels", nested(40, "[", "]")},
+        {"33 levels inside the array", answer(R"(0,"m",0,"1",20260101,)" + nested(31, "[", "]", "0"))},
+        {"80 000 nested objects", nested(80000, R"({"server":)", "}", "1")},
+        {"200 000 deep arrays", answer(R"(0,"m",0,"1",20260101,)" + nested(200000, "[", "]", "0"))},
+        {"30 000 levels under 64 KB", nested(30000, "[", "]")},
+        {"larger than 64 KB", R"({"server":[0,"m",0,"1",20260101,0],"pad":")" + std::string(70000, 'x') + "\"}"},
+        {"minutes away negative", answer(R"(1,"m",-100,"1",20260101,0)")},
+        {"minutes away not whole", answer(R"(1,"m",2.5,"1",20260101,0)")},
+        {"minutes away a text", answer(R"(1,"m","30","1",20260101,0)")},
+        {"minutes away past 32 bits", answer(R"(1,"m",4294967296,"1",20260101,0)")},
+        {"result code a text", answer(R"("1","m",0,"1",20260101,0)")},
+        {"message a number", answer(R"(0,7,0,"1",20260101,0)")},
+        {"server time an object", answer(R"(0,"m",0,{},20260101,0)")},
+        {"day stamp not whole", answer(R"(0,"m",0,"1",20260101.5,0)")},
+        {"day stamp past 32 bits", answer(R"(0,"m",0,"1","99999999999",0)")},
+        {"gift minutes negative", answer(R"(0,"m",0,"1",20260101,-5)")},
+        {"gift minutes null", answer(R"(0,"m",0,"1",20260101,null)")},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(TimeList::readAnswer(c.body)) << c.what;
+
+    const auto read = TimeList::readAnswer(R"({"server":[2,"m",0,"1",20260101,0]})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->resultCode, 2);
+    // The server's choice of text forms: a numeric time, a day stamp as text, whole reals.
+    const auto forms = TimeList::readAnswer(R"({"server":[1,"m",30.0,1767225600,"20260101",0]})");
+    ASSERT_TRUE(forms);
+    EXPECT_EQ(forms->awayMinutes, 30);
+    EXPECT_EQ(forms->serverTime, "1767225600");
+    EXPECT_EQ(forms->dayStamp, 20260101);
+}
+
+// A scripted server's hostile answers: the start-up sync retries behind its overlay as
+// after a transport error and writes nothing; the periodic one warns in red.
+TEST_F(TimeSyncTest, HostileAnswersWriteNothingAndAreRetried) {
+    vantor::testing::ScriptedServer fake;
+    ListConstant::Ip地址 = fake.url("/game/gameTime.php");
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    Pelmor_SaveALoad::set("Vantor_时间记录", "1767223800");
+    Pelmor_SaveALoad::set("Vantor_经验记录", json::array({5000, 100000}));
+    const std::string hostile[] = {
+        vantor::testing::nested(80000, R"({"server":)", "}", "1"),
+        R"({"server":[1,"欢迎回来",-100,"1767225600",20260101,0]})",
+    };
+    for (const std::string& body : hostile) {
+        fake.answer(body);
+        transcript.clear();
+        fb = FirstBlood::create();
+        frames(1);
+        EXPECT_EQ(count("answer"), 1);
+        EXPECT_TRUE(overlayUp());
+        EXPECT_EQ(GameZYUiAs::speedEvent, 1);
+        frameUntil([&] { return fb->GameJZUi->an->visible; }, 600);
+        EXPECT_EQ(count("answer"), 6);  // one series of six attempts, then the button
+        EXPECT_FALSE(saw("获得："));
+        EXPECT_EQ(stored("时间记录"), json("1767223800"));
+        EXPECT_EQ(stored("经验记录"), json::array({5000, 100000}));
+        EXPECT_EQ(stored("每日奖励记录"), json());
+        fb->GameJZUi->remove();
+        fb.reset();
+
+        transcript.clear();
+        TimeList::set_lognEvent();
+        frames(1);
+        EXPECT_EQ(count("toast 80 0xFF0000 网络异常，数据未被保存！"), 1);
+        EXPECT_EQ(stored("时间记录"), json("1767223800"));
+    }
+}
+
+TEST_F(TimeSyncTest, HugeMinutesAwayGrantNoMoreThanTheTop) {
+    vantor::testing::ScriptedServer fake;
+    fake.answer(R"({"server":[1,"欢迎回来，",40000000,"1767225600",20260101,0]})");
+    ListConstant::Ip地址 = fake.url("/game/gameTime.php");
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    Pelmor_SaveALoad::set("Vantor_等级记录", 1);
+    startNewGame();
+    EXPECT_TRUE(saw("欢迎回来，获得：2147483647 的经验奖励"));
+    EXPECT_EQ(stored("经验记录"), json::array({2147483647 - 100000, 200000}));
+    EXPECT_EQ(stored("等级记录"), json(2));
 }
 
 TEST_F(TimeAnswer, ResultCodeTwoStoresNoTimeButStillChecksTheDay) {

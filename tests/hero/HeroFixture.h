@@ -199,15 +199,17 @@ struct HeroTest : ::testing::Test {
         e.stage().addChild(McConstant::GameMaxSUi);
     }
     // A touch that begins and ends at the centre of `o`, through hit testing, then one frame.
-    static void tap(const plat::DisplayPtr& o) {
+    static void tap(const plat::DisplayPtr& o, int times = 1) {
         ASSERT_TRUE(o);
         const plat::Rect b = o->localBounds();
         double gx, gy;
         o->localToGlobal(b.x + b.w / 2, b.y + b.h / 2, gx, gy);
         plat::Engine& e = plat::Engine::get();
         const int s = e.contentScale();
-        e.queueTouch(plat::TouchPhase::Began, gx * s, gy * s);
-        e.queueTouch(plat::TouchPhase::Ended, gx * s, gy * s);
+        for (int i = 0; i < times; ++i) {
+            e.queueTouch(plat::TouchPhase::Began, gx * s, gy * s);
+            e.queueTouch(plat::TouchPhase::Ended, gx * s, gy * s);
+        }
         e.frame();
     }
 

@@ -205,6 +205,31 @@ TEST_F(ForgeTest, RefusedOrHiddenUpgradesChangeNothingAndSayNothing) {
     EXPECT_EQ(transcript.size(), lines);
 }
 
+// The price is checked at the touch: a second touch in the frame of the free upgrade
+// meets level 1 with no stones, and a price past the 32-bit range is never paid.
+TEST_F(ForgeTest, TouchTimeCheckRefusesWhatCannotBePaidOrHeld) {
+    hero(3, "Lv7 N1", "73", 0, 0, 1000);
+    GameDZUi v = open();
+    ASSERT_TRUE(shown(v.an[3]));
+    tap(v.an[3], 2);  // two touches in one frame
+    EXPECT_EQ(saved("Vantor_装备等级记录")[3], 1);
+    EXPECT_EQ(saved("Vantor_游戏道具记录")[0], 0);
+    EXPECT_DOUBLE_EQ(vantor::toReal(saved("Vantor_银币记录")), 1000);
+    EXPECT_EQ(toasts("升级成功：Lv7 N1 + 1"), 1);
+    EXPECT_EQ(toasts("升级成功：Lv7 N1 + 2"), 0);
+
+    // 100 × 21474837 passes 2^31 - 1: a save holding more silver than that still pays nothing.
+    fresh();
+    hero(3, "Lv7 N1", "73", 21474837, 21474837, 3e9);
+    v = open();
+    ASSERT_TRUE(shown(v.an[3]));
+    mark();
+    tap(v.an[3]);
+    EXPECT_TRUE(writes().empty());
+    EXPECT_DOUBLE_EQ(vantor::toReal(saved("Vantor_银币记录")), 3e9);
+    EXPECT_EQ(toasts("升级成功：Lv7 N1 + 21474838"), 0);
+}
+
 TEST_F(ForgeTest, BothCloseControlsDropTheTreeAndTheRefresh) {
     for (const char* control : {"off", "id1"}) {
         SCOPED_TRACE(control);

@@ -110,6 +110,76 @@ TEST_F(LedgerTest, PayModeRefusalsCapacitiesAndCaps) {
     EXPECT_EQ(ListConstant::技能点记录, 25);
 }
 
+TEST_F(LedgerTest, AmountsStopAtTheTopAndNegativeGainsChangeNothing) {
+    auto& L = ledger();
+    constexpr int top = 2147483647;
+    const LimitCase cases[] = {
+        {"ingots stop at the top", "Vantor_元宝记录", top - 7, [&] { return L.add_gold(10); }, false, top},
+        {"ingots at the top stay", "Vantor_元宝记录", top, [&] { return L.add_gold(3); }, false, top},
+        {"negative ingots", "Vantor_元宝记录", 5, [&] { return L.add_gold(-3); }, false, 5},
+        {"silver stops at the top", "Vantor_银币记录", top - 100, [&] { return L.add_ingot(1000); }, false, top},
+        {"negative silver", "Vantor_银币记录", 10, [&] { return L.add_ingot(-5); }, false, 10},
+        {"negative experience", "Vantor_经验记录", {500, 100000},
+         [&] {
+             L.add_Exp(-100);
+             return false;
+         },
+         false, {500, 100000}},
+        {"negative loot", "Vantor_道具记录", {3, 30}, [&] { return L.add_item(-1); }, false, {3, 30}},
+        {"negative unidentified", "Vantor_未鉴定记录", {2, 3}, [&] { return L.add_RoleNullEquipmen(-1); }, false,
+         {2, 3}},
+        {"negative capacity is not bought", "Vantor_元宝记录", 10, [&] { return L.add_itemMax(-5, 10); }, false, 10},
+        {"negative skill points", "Vantor_技能点记录", 5, [&] { return L.add_skills(-5); }, false, 5},
+        {"stones stop at the top", "Vantor_游戏道具记录", {top - 2, 0}, [&] { return L.add_stoneEquipmen(10, 0); },
+         true, {top, 0}},
+        {"negative stones", "Vantor_游戏道具记录", {5, 0}, [&] { return L.add_stoneEquipmen(-3, 0); }, false, {5, 0}},
+        {"materials stop at the top", "Vantor_游戏材料记录", {0, 0, 0, 0, 0, top, 0, 0, 0},
+         [&] {
+             L.add_Equipment_itemWP(5, 1);
+             return false;
+         },
+         false, {0, 0, 0, 0, 0, top, 0, 0, 0}},
+        {"negative materials", "Vantor_游戏材料记录", {0, 0, 0, 0, 0, 4, 0, 0, 0},
+         [&] {
+             L.add_Equipment_itemWP(5, -2);
+             return false;
+         },
+         false, {0, 0, 0, 0, 0, 4, 0, 0, 0}},
+        {"negative healing pool", "Vantor_游戏物品记录", {200000, 0, 0, 0, 0, 0, 0, 0, 0},
+         [&] {
+             L.add_BB_item(0, -100);
+             return false;
+         },
+         false, {200000, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"negative area progress", "Vantor_任务地图进度记录", {2, 400},
+         [&] {
+             L.add_TaskStrip(-50);
+             return false;
+         },
+         false, {2, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed(c.key, c.before);
+        EXPECT_EQ(c.call(), c.wantResult);
+        EXPECT_EQ(saved(c.key), c.wantAfter);
+    }
+    EXPECT_EQ(toasts("-100灵芝露") + toasts("+-100灵芝露"), 0);
+}
+
+// A server allowed to send 40 000 000 minutes: the reward stops at the top instead of
+// wrapping negative, and the notice shows what was granted.
+TEST_F(LedgerTest, AHugeOfflineRewardStopsAtTheTop) {
+    ListConstant::附加值离线设置 = 100;
+    ledger().add_OffReward(40000000);
+    EXPECT_EQ(saved("Vantor_等级记录"), 2);
+    EXPECT_EQ(saved("Vantor_经验记录"), json({2147483647 - 100000, 200000}));
+    EXPECT_EQ(saved("Vantor_银币记录"), 80000000);
+    EXPECT_NE(ListConstant::公告内容.find("角色经验：2147483647"), std::string::npos);
+    advance(300);
+    EXPECT_EQ(saved("Vantor_技能点记录"), 400000000);
+}
+
 struct CapacityCase {
     const char* what;
     int ingots;
@@ -304,7 +374,7 @@ TEST_F(LedgerTest, OfflineRewardBands) {
     const OfflineCase cases[] = {
         {4, {0, 3}, {}, 0, 0, {0, 3}},
         {5, {0, 3}, {}, 1, 0, {1, 3}},
-        {7, {3, 3}, {{2, 1, 3}}, 2, 0, {3, 3}},  // a full store: the notice still counts the draw
+        {7, {3, 3}, {{2, 1, 3}}, 0, 0, {3, 3}},  // a full store: the notice counts what was granted
         // The band edges: each top draw would give another count in the next band.
         {10, {0, 9}, {{3, 1, 3}}, 3, 0, {3, 9}},
         {11, {0, 9}, {{4, 1, 4}}, 4, 0, {4, 9}},
@@ -314,7 +384,7 @@ TEST_F(LedgerTest, OfflineRewardBands) {
         {200, {0, 9}, {{6, 1, 6}}, 6, 6, {6, 9}},
         {201, {0, 9}, {{8, 1, 8}}, 8, 10, {8, 9}},
         {150, {0, 9}, {{5, 1, 6}}, 5, 5, {5, 9}},
-        {150, {1, 3}, {{6, 1, 6}}, 6, 6, {3, 3}},
+        {150, {1, 3}, {{6, 1, 6}}, 2, 6, {3, 3}},
         {300, {0, 9}, {{8, 1, 8}}, 8, 10, {8, 9}},
     };
     for (const auto& c : cases) {

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 
@@ -103,6 +105,72 @@ TEST(FileStore, AnyCutOrFlippedByteReadsAsAStateOnceWritten) {
         ASSERT_TRUE(written.count(store->data().dump())) << "a state never written, from " << bytes.size() << " bytes";
         if (!store->damagedCopy().empty()) {
             EXPECT_EQ(readFile(store->damagedCopy()), bytes);
+        }
+    }
+}
+
+// Offsets of the records in a store file, by sequence number.
+std::map<std::uint64_t, std::size_t> recordsBySeq(const std::string& bytes) {
+    std::map<std::uint64_t, std::size_t> at;
+    for (std::size_t p = bytes.find("KVSTREC1"); p != std::string::npos; p = bytes.find("KVSTREC1", p + 1)) {
+        std::uint64_t seq;
+        std::memcpy(&seq, bytes.data() + p + 8, sizeof seq);
+        at[seq] = p;
+    }
+    return at;
+}
+
+// The newest records failing their checks: an older one loads, but only after a copy
+// of the file is kept aside, and standard error says which record it was.
+TEST(FileStore, FallingBackToAnOlderRecordKeepsACopyAndSaysSo) {
+    const struct {
+        const char* what;
+        int damagedNewest;  // how many of the newest records get a flipped payload byte
+        Json wantData;
+        bool wantCopy;
+        const char* wantMessage;
+    } cases[] = {
+        {"nothing damaged", 0, {{"n", 3}}, false, ""},
+        {"the newest damaged", 1, {{"n", 2}}, true, "loaded record 3 instead"},
+        {"both recent damaged", 2, Json::object(), true, "loaded record 1 (an empty save: a new game starts)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            auto store = FileStore::open(dir.str(), "LSODB");
+            ASSERT_TRUE(store);
+            for (int n = 1; n <= 3; ++n) {
+                store->data()["n"] = n;
+                ASSERT_EQ(store->write(), WriteOutcome::Done);
+            }
+        }
+        std::string bytes = readFile(dir.path / "LSODB");
+        const auto records = recordsBySeq(bytes);
+        // The empty first record stays while it is the durable one; the third write
+        // took the slot of the first.
+        ASSERT_EQ(records.size(), 3u);
+        auto it = records.rbegin();
+        for (int i = 0; i < c.damagedNewest; ++i, ++it) bytes[it->second + 32] ^= 0x10;
+        std::ofstream(dir.path / "LSODB", std::ios::binary | std::ios::trunc) << bytes;
+
+        testing::internal::CaptureStderr();
+        auto store = FileStore::open(dir.str(), "LSODB");
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->data(), c.wantData);
+        EXPECT_EQ(fs::exists(dir.path / "LSODB.damaged-1"), c.wantCopy);
+        if (c.wantCopy) {
+            EXPECT_EQ(store->damagedCopy(), (dir.path / "LSODB.damaged-1").string());
+            EXPECT_EQ(readFile(dir.path / "LSODB.damaged-1"), bytes);
+            EXPECT_NE(said.find(c.wantMessage), std::string::npos) << said;
+            EXPECT_NE(said.find("LSODB.damaged-1"), std::string::npos) << said;
+            // The store goes on in its own file; the copy is left alone.
+            store->data()["n"] = 9;
+            EXPECT_EQ(store->write(), WriteOutcome::Done);
+            EXPECT_EQ(readFile(dir.path / "LSODB.damaged-1"), bytes);
+        } else {
+            EXPECT_EQ(said, "");
         }
     }
 }

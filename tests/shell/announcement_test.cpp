@@ -10,6 +10,7 @@
 #include "shell/Pelmor_Sprite.h"
 #include "shell/Servers.h"
 #include "shell/tefaUi.h"
+#include "support/ScriptedServer.h"
 #include "ui_fixture.h"
 
 using plat::Engine;
@@ -66,13 +67,21 @@ TEST_F(AnnouncementTest, LabelStartsHiddenAndTheFetchFailsQuietly) {
 }
 
 TEST_F(AnnouncementTest, AnswersThatAreNoAnnouncementAreIgnored) {
-    for (const char* body : {"", "oops", "{\"0\":\"x\"}", "\"text\"", "[]", "[1]", "[null]", "[[\"x\"]]", "[\"x\""}) {
+    using vantor::testing::nested;
+    const std::string bodies[] = {"", "oops", "{\"0\":\"x\"}", "\"text\"", "[]", "[1]", "[null]", "[[\"x\"]]", "[\"x\"",
+                                  // hostile: nested past the limit, or larger than 64 KB
+                                  "[\"x\"," + nested(80000, "[", "]") + "]", nested(30000, "[", "]", "\"x\""),
+                                  "[\"x\"," + nested(32, "{\"a\":", "}", "1") + "]",
+                                  "[\"" + std::string(70000, 'x') + "\"]"};
+    for (const std::string& body : bodies) {
         arrive(body);
-        EXPECT_EQ(ui().ggSpr, nullptr) << body;
-        EXPECT_EQ(McConstant::maxStagea->children().size(), 1u) << body;
-        EXPECT_FALSE(locked()) << body;
-        EXPECT_FALSE(ui().game_mj->visible) << body;
+        EXPECT_EQ(ui().ggSpr, nullptr) << body.substr(0, 40);
+        EXPECT_EQ(McConstant::maxStagea->children().size(), 1u) << body.substr(0, 40);
+        EXPECT_FALSE(locked()) << body.substr(0, 40);
+        EXPECT_FALSE(ui().game_mj->visible) << body.substr(0, 40);
     }
+    arrive("[\"x\"," + nested(30, "[", "]") + "]");  // 31 levels in all: an announcement
+    EXPECT_TRUE(ui().ggSpr);
 }
 
 TEST_F(AnnouncementTest, ArrivalLocksShowsTheLabelAndPopsThePanelInAfterHalfASecond) {

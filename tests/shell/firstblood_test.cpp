@@ -160,6 +160,32 @@ TEST_F(FirstBloodTest, ReturningHeroKeepsPresentRecords) {
     EXPECT_EQ(ListConstant::被动技能记录, json::array({1, 2, 3, 4, 5, 6}));
 }
 
+// The stored server time goes back to the server as settime; one it would refuse is
+// repaired to "0" so that the start-up sync is not refused for good.
+TEST_F(FirstBloodTest, ReturningHeroWithAnUnsendableTimeGetsZero) {
+    const json repaired[] = {json("<absent>"), json(nullptr), json("abc"), json("12.5"), json("-5"), json(""),
+                             json("99999999999"), json(" 1767225600"), json(1.5), json(-1), json(true),
+                             json::array({1})};
+    for (const json& v : repaired) {
+        put("是否第一次登录记录", 1);
+        if (v == json("<absent>")) {
+            Pelmor_SaveALoad::reset();
+            put("是否第一次登录记录", 1);
+        } else {
+            put("时间记录", v);
+        }
+        FirstBlood::create();
+        EXPECT_EQ(get("时间记录"), json("0")) << v.dump();
+        EXPECT_EQ(ListConstant::时间记录, "0") << v.dump();
+    }
+    for (const json& v : {json("1767225600"), json(0), json(1767225600), json("2147483647")}) {
+        put("是否第一次登录记录", 1);
+        put("时间记录", v);
+        FirstBlood::create();
+        EXPECT_EQ(get("时间记录"), v);
+    }
+}
+
 TEST_F(FirstBloodTest, TablesLoadLaterAndFillOneBasedLists) {
     auto fb = FirstBlood::create();
     EXPECT_TRUE(ListConstant::地图信息.empty());  // never inside the constructor
