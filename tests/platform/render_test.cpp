@@ -19,6 +19,7 @@ namespace {
 Engine& E() { return Engine::get(); }
 
 constexpr uint32_t kBackground = 0x000000;
+const std::string kFont = VANTOR_SOURCE_DIR "/assets/fonts/wqy-microhei.ttc";
 
 struct Picture {
     int w = 0, h = 0;
@@ -45,7 +46,11 @@ struct Picture {
 struct RenderTest : ::testing::Test {
     std::unique_ptr<Renderer> r;
 
-    void SetUp() override { open(400, 300); }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(Renderer::loadFont(kFont, error)) << error;
+        open(400, 300);
+    }
 
     void open(int w, int h) {
         E().reset();
