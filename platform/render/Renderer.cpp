@@ -694,7 +694,7 @@ struct MeasureSize {
     std::unordered_map<char32_t, int> advance;
 };
 
-constexpr size_t kMeasureSizes = 8;
+constexpr size_t kMeasureSizes = 32;
 constexpr size_t kMaxAdvances = 65536;  // per size; past it the size starts afresh
 
 struct Measuring {
