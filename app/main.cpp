@@ -2,7 +2,7 @@
 // engine's frame rate until the window is closed.
 
 #include <chrono>
-#include <filesystem>
+#include <cstdio>
 #include <thread>
 
 #include "platform/assets/Assets.h"
@@ -10,20 +10,6 @@
 #include "platform/time/Engine.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Vantor.h"
-
-namespace {
-
-std::string assetFolder() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(VANTOR_ASSET_DIR, ec)) return VANTOR_ASSET_DIR;
-    // An installed copy keeps its assets next to the executable.
-    const std::string base = plat::Renderer::basePath();
-    if (!base.empty() && fs::is_directory(fs::path(base) / "assets", ec)) return (fs::path(base) / "assets").string();
-    return VANTOR_ASSET_DIR;
-}
-
-}  // namespace
 
 int main() {
     using Clock = std::chrono::steady_clock;
@@ -35,7 +21,14 @@ int main() {
     if (!renderer) return 1;
     engine.setWindowSize(renderer->width(), renderer->height());
 
-    plat::AssetManager::root() = assetFolder();
+    plat::AssetManager::root() = plat::AssetManager::findRoot(VANTOR_ASSET_DIR, plat::Renderer::basePath());
+    // Without its font the game would show no text at all: say so and stop.
+    std::string error;
+    if (!plat::Renderer::loadFont(plat::AssetManager::path(Starup::font), error)) {
+        std::fprintf(stderr, "vantor: %s\n", error.c_str());
+        renderer->showError("Vantor", "The game cannot start: " + error + ".\nInstall it again with its assets folder.");
+        return 3;
+    }
     Pelmor_SaveALoad::setFolder(plat::Renderer::prefPath());
     engine.drawHook = [&renderer] { renderer->draw(); };
     plat::Renderer::useFontMetrics();

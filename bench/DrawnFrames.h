@@ -3,10 +3,17 @@
 // how many texts were rasterised per frame.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 
 inline void timeDrawnFrames(benchmark::State& state) {
+    std::string error;
+    if (!plat::Renderer::loadFont(VANTOR_SOURCE_DIR "/assets/fonts/wqy-microhei.ttc", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     auto renderer = plat::Renderer::createOffscreen(540, 900);
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");

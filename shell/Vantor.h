@@ -29,6 +29,8 @@ class Starup : public plat::Sprite {
 public:
     static inline std::shared_ptr<plat::Sprite> stageTextUi;  // the native stage
     static inline const std::string version = "v0.1.22";
+    // The game's one font, a Chinese TrueType file in the asset folder.
+    static inline const std::string font = "fonts/wqy-microhei.ttc";
     void onAddedToStage();
 
 private:

@@ -16,6 +16,15 @@ std::string& AssetManager::root() {
     return r;
 }
 
+std::string AssetManager::findRoot(const std::string& built, const std::string& exeDir) {
+    std::error_code ec;
+    if (fs::is_directory(built, ec)) return built;
+    if (exeDir.empty()) return built;
+    for (const fs::path& candidate : {fs::path(exeDir) / "assets", fs::path(exeDir) / ".." / "share" / "vantor" / "assets"})
+        if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    return built;
+}
+
 bool AssetManager::readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;

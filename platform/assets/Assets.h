@@ -27,6 +27,10 @@ public:
     // Folder of the running game's assets (a build setting, overridable for tests).
     static std::string& root();
     static std::string path(const std::string& rel) { return root() + "/" + rel; }
+    // Where a program finds its assets: the folder it was built with while that
+    // exists, else an installed copy's, beside the executable in `exeDir` ("assets")
+    // or under its prefix ("../share/vantor/assets"); `built` when none exists.
+    static std::string findRoot(const std::string& built, const std::string& exeDir);
     static bool readFile(const std::string& path, std::string& out);
 
 private:

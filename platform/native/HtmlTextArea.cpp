@@ -132,7 +132,10 @@ void HtmlTextArea::relayout() {
         wrap -= kBarWidth + 4;  // room for the bar
         measure(wrap);
     }
-    for (auto& c : std::vector<DisplayPtr>(content_->children())) c->dispose();
+    // Last first: each removal then leaves the rest of the list where it is (a long
+    // text has a field per line and style).
+    const std::vector<DisplayPtr> old = content_->children();
+    for (auto it = old.rbegin(); it != old.rend(); ++it) (*it)->dispose();
     for (auto& line : lines_) {
         const double offset = line.align == Align::Center ? (wrap - line.width) / 2
                               : line.align == Align::Right ? wrap - line.width

@@ -7,23 +7,65 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <climits>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/assets/Textures.h"
 #include "platform/display/Display.h"
 #include "platform/native/TextInput.h"
 #include "platform/native/TextMeasure.h"
+#include "platform/native/Utf8.h"
+#include "platform/render/LruCache.h"
 #include "platform/time/Engine.h"
 
 namespace plat {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The bytes of the game's font, read once at start-up. Every size is opened from
+// them, so drawing never depends on the system's font folders, and glyphs load from
+// memory rather than by reads of a file.
+std::shared_ptr<const std::string>& fontBytes() {
+    static std::shared_ptr<const std::string> bytes;
+    return bytes;
+}
+
+// One size of the font, open while this lives; it keeps the bytes it reads alive.
+struct OpenFont {
+    TTF_Font* font = nullptr;
+    std::shared_ptr<const std::string> bytes;
+    uint64_t lastUsed = 0;
+
+    OpenFont() = default;
+    OpenFont(int px, bool bold) : bytes(fontBytes()) {
+        if (!bytes) return;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+        font = rw ? TTF_OpenFontIndexRW(rw, 1, px, 0) : nullptr;
+        // The face has no bold cut; SDL_ttf emboldens the outlines.
+        if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
+    OpenFont(OpenFont&& o) noexcept : font(std::exchange(o.font, nullptr)), bytes(std::move(o.bytes)), lastUsed(o.lastUsed) {}
+    OpenFont& operator=(OpenFont&& o) noexcept {
+        std::swap(font, o.font);
+        std::swap(bytes, o.bytes);
+        lastUsed = o.lastUsed;
+        return *this;
+    }
+    ~OpenFont() {
+        if (font) TTF_CloseFont(font);
+    }
+};
+
+// What an open size may hold: the face, and SDL_ttf's cache of up to 256 glyph
+// pictures of about px × px bytes each (an upper estimate, so the bound holds).
+size_t fontCost(int px) { return (size_t(128) << 10) + size_t(256) * size_t(px) * size_t(px); }
+
+int fontKey(int px, bool bold) { return px * 2 + (bold ? 1 : 0); }
 
 // SDL_ttf's wrapping drops the blanks that open a line; no-break spaces survive, so
 // an indented paragraph keeps its indent.
@@ -181,6 +223,7 @@ struct TextTexture {
     SDL_Texture* tex = nullptr;  // null: nothing to show (rasterising failed)
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
+    size_t bytes() const { return size_t(w) * size_t(h) * 4; }
     TextTexture() = default;
     TextTexture(const TextTexture&) = delete;
     TextTexture& operator=(const TextTexture&) = delete;
@@ -189,8 +232,11 @@ struct TextTexture {
     }
 };
 
+using TextCache = LruCache<TextKey, std::shared_ptr<TextTexture>, TextKeyHash>;
+
 // What one display object drew last time; while its revision and look are the
-// same, the texture is reused without even building a cache key.
+// same, the texture is reused without even building a cache key. The cache owns
+// the texture: once it has forgotten it, the text is looked up (and drawn) again.
 struct TextMemo {
     std::weak_ptr<const DisplayObject> owner;
     uint64_t revision = 0;
@@ -198,12 +244,8 @@ struct TextMemo {
     uint32_t color = 0;
     bool bold = false;
     int wrap = 0, align = 0;
-    std::shared_ptr<TextTexture> tex;
-    uint64_t lastUsed = 0;
-};
-
-struct FontEntry {
-    TTF_Font* font = nullptr;
+    std::weak_ptr<TextTexture> tex;
+    TextCache::Handle entry{};  // valid while `tex` is alive
     uint64_t lastUsed = 0;
 };
 
@@ -247,8 +289,8 @@ struct Renderer::Impl {
     bool clipping = false;
     SDL_Rect clip{};
 
-    std::map<std::pair<int, bool>, FontEntry> fonts;
-    std::unordered_map<TextKey, std::shared_ptr<TextTexture>, TextKeyHash> texts;
+    LruCache<int, OpenFont> fonts{kMaxFonts, kMaxFontBytes};
+    TextCache texts{kMaxTexts, kMaxTextBytes};
     std::unordered_map<const DisplayObject*, TextMemo> memos;
     std::unordered_map<std::string, Picture> pictures;
     std::unordered_set<std::string> reported;
@@ -290,7 +332,6 @@ Renderer::Impl::~Impl() {
     for (auto& [name, p] : pictures)
         if (p.tex) SDL_DestroyTexture(p.tex);
     pictures.clear();
-    for (auto& [key, f] : fonts) TTF_CloseFont(f.font);
     fonts.clear();
     if (sdl) SDL_DestroyRenderer(sdl);
     if (window) SDL_DestroyWindow(window);
@@ -315,19 +356,21 @@ void Renderer::Impl::reportOnce(const std::string& line) {
 }
 
 TTF_Font* Renderer::Impl::font(int px, bool bold) {
-    auto [it, fresh] = fonts.try_emplace({px, bold});
-    if (fresh) {
-        it->second.font = TTF_OpenFontIndex(kFontPath, px, 0);
-        if (!it->second.font) {
-            fonts.erase(it);
-            reportOnce(std::string("cannot open font ") + kFontPath + ": " + TTF_GetError());
+    OpenFont* f = fonts.find(fontKey(px, bold));
+    if (!f) {
+        if (!fontBytes()) {
+            reportOnce("no font loaded: text is not drawn");
             return nullptr;
         }
-        // The face has no bold cut; SDL_ttf emboldens the outlines.
-        if (bold) TTF_SetFontStyle(it->second.font, TTF_STYLE_BOLD);
+        OpenFont fresh(px, bold);
+        if (!fresh.font) {
+            reportOnce(std::string("cannot open the font at ") + std::to_string(px) + " px: " + TTF_GetError());
+            return nullptr;
+        }
+        f = &fonts.valueAt(fonts.put(fontKey(px, bold), std::move(fresh), fontCost(px)));
     }
-    it->second.lastUsed = frame;
-    return it->second.font;
+    f->lastUsed = frame;
+    return f->font;
 }
 
 std::shared_ptr<TextTexture> Renderer::Impl::rasterise(const TextKey& k) {
@@ -579,19 +622,35 @@ void Renderer::Impl::drawText(const DisplayObject& owner, const Xform& t, const 
                       : s.align == Align::Right  ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_LEFT;
 
+    // Text far outside what can show is not even rasterised: a long scrolled text
+    // area holds many lines below and above its box. Only the vertical extent is
+    // known before rasterising (a single line may run past its box sideways).
+    const SDL_Rect area = visibleArea();
+    const double reach = px * 2.0;
+    if (boxY + boxH + reach < area.y || boxY - reach > area.y + area.h) return;
+
     TextMemo& memo = memos[&owner];
-    if (memo.owner.expired() || memo.revision != owner.revision() || memo.px != px || memo.color != s.color ||
-        memo.bold != s.bold || memo.wrap != wrap || memo.align != align) {
+    std::shared_ptr<TextTexture> held = memo.tex.lock();
+    if (!held || memo.owner.expired() || memo.revision != owner.revision() || memo.px != px ||
+        memo.color != s.color || memo.bold != s.bold || memo.wrap != wrap || memo.align != align) {
         TextKey key{text, px, s.color, s.bold, wrap, align};
         // One line only: line breaks become spaces, as a single-line field shows them.
         if (!s.multiline) std::replace_if(key.text.begin(), key.text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         else key.text = keepIndents(key.text);
-        auto& slot = texts[key];
-        if (!slot) slot = rasterise(key);
-        memo = TextMemo{owner.weak_from_this(), owner.revision(), px, s.color, s.bold, wrap, align, slot, 0};
+        TextCache::Handle entry{};
+        auto* cached = texts.find(key, &entry);
+        held = cached ? *cached : nullptr;
+        if (!held) {
+            held = rasterise(key);
+            const size_t cost = held->bytes() + key.text.size() + sizeof(TextKey) + sizeof(TextTexture);
+            entry = texts.put(key, held, cost);
+        }
+        memo = TextMemo{owner.weak_from_this(), owner.revision(), px, s.color, s.bold, wrap, align, held, entry, 0};
+    } else {
+        texts.touch(memo.entry);
     }
     memo.lastUsed = frame;
-    TextTexture& tex = *memo.tex;
+    TextTexture& tex = *held;
     tex.lastUsed = frame;
     if (!tex.tex) return;
 
@@ -617,37 +676,125 @@ void Renderer::Impl::sweep() {
     std::erase_if(memos, [&](const auto& kv) {
         return kv.second.lastUsed + kForgetTextAfter < frame || kv.second.owner.expired();
     });
-    std::erase_if(texts, [&](const auto& kv) { return kv.second->lastUsed + kForgetTextAfter < frame; });
-    for (auto it = fonts.begin(); it != fonts.end();) {
-        if (it->second.lastUsed + kForgetFontAfter < frame) {
-            TTF_CloseFont(it->second.font);
-            it = fonts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    texts.eraseIf([&](const std::shared_ptr<TextTexture>& t) { return t->lastUsed + kForgetTextAfter < frame; });
+    fonts.eraseIf([&](const OpenFont& f) { return f.lastUsed + kForgetFontAfter < frame; });
 }
 
 // ---- Renderer ----
 
-void Renderer::useFontMetrics() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) return;
-    // Fonts for measuring only, by pixel size and boldness; they live as long as the program.
-    static std::map<std::pair<int, bool>, TTF_Font*> fonts;
-    plat::textMeasure = [](std::string_view utf8, double size, bool bold) -> double {
-        const int px = std::max(1, int(std::lround(size)));
-        TTF_Font*& f = fonts[{px, bold}];
-        if (!f) {
-            f = TTF_OpenFontIndex(kFontPath, px, 0);
-            if (!f) return estimateTextWidth(utf8, size, bold);
-            if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+namespace {
+
+// Glyph advances of one size, for measuring only. A width is the sum of its glyphs'
+// advances: far quicker than asking the font about every string (a long
+// announcement measures each word and line), and within a few pixels of the drawn
+// width, for which layouts leave slack.
+struct MeasureSize {
+    OpenFont font;
+    int boldExtra = 0;  // what emboldening adds to a text's width
+    std::unordered_map<char32_t, int> advance;
+};
+
+constexpr size_t kMeasureSizes = 32;
+constexpr size_t kMaxAdvances = 65536;  // per size; past it the size starts afresh
+
+struct Measuring {
+    bool ttf = false;
+    LruCache<int, MeasureSize> sizes{kMeasureSizes, SIZE_MAX};
+    ~Measuring() {
+        sizes.clear();  // the fonts close while SDL_ttf is still up
+        if (ttf) TTF_Quit();
+    }
+};
+
+Measuring& measuring() {
+    static Measuring m;
+    return m;
+}
+
+MeasureSize* measureSize(int px) {
+    Measuring& m = measuring();
+    if (MeasureSize* found = m.sizes.find(px)) return found;
+    MeasureSize fresh{OpenFont(px, false), 0, {}};
+    if (!fresh.font.font) return nullptr;
+    OpenFont bold(px, true);
+    int plain = 0, emboldened = 0;
+    if (bold.font && TTF_SizeUTF8(fresh.font.font, "\u4E00", &plain, nullptr) == 0 &&
+        TTF_SizeUTF8(bold.font, "\u4E00", &emboldened, nullptr) == 0)
+        fresh.boldExtra = std::max(0, emboldened - plain);
+    return &m.sizes.valueAt(m.sizes.put(px, std::move(fresh), 1));
+}
+
+double measureWithFont(std::string_view utf8, double size, bool bold) {
+    const int px = std::clamp(int(std::lround(size)), 1, kMaxFontPx);
+    MeasureSize* ms = measureSize(px);
+    if (!ms) return estimateTextWidth(utf8, size, bold);
+    if (ms->advance.size() > kMaxAdvances) ms->advance.clear();
+    long w = 0;
+    for (char32_t cp : utf8::decode(utf8)) {
+        auto [it, fresh] = ms->advance.try_emplace(cp, 0);
+        if (fresh) {
+            int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+            if (TTF_GlyphMetrics32(ms->font.font, Uint32(cp), &minX, &maxX, &minY, &maxY, &advance) == 0)
+                it->second = advance;
         }
-        int w = 0, h = 0;
-        std::string text(utf8);
-        if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return estimateTextWidth(utf8, size, bold);
-        // Measured at whole pixels; scale back to the size asked for.
-        return w * size / px;
-    };
+        w += it->second;
+    }
+    if (bold && w > 0) w += ms->boldExtra;
+    // Measured at whole pixels; scale back to the size asked for.
+    return double(w) * size / px;
+}
+
+}  // namespace
+
+void Renderer::useFontMetrics() {
+    Measuring& m = measuring();
+    if (!m.ttf) {
+        if (TTF_Init() != 0) return;
+        m.ttf = true;
+    }
+    m.sizes.clear();
+    plat::textMeasure = measureWithFont;
+}
+
+bool Renderer::loadFont(const std::string& path, std::string& error) {
+    auto bytes = std::make_shared<std::string>();
+    if (!AssetManager::readFile(path, *bytes) || bytes->empty()) {
+        error = "cannot read the font " + path;
+        return false;
+    }
+    if (bytes->size() > size_t(INT32_MAX)) {
+        error = "the font " + path + " is too large";
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start the font engine: ") + TTF_GetError();
+        return false;
+    }
+    // A font that opens and has the Chinese glyphs the game shows.
+    bool ok = false;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()))) {
+        if (TTF_Font* f = TTF_OpenFontIndexRW(rw, 1, 16, 0)) {
+            ok = TTF_GlyphIsProvided32(f, 0x6E38) && TTF_GlyphIsProvided32(f, 0x620F);  // 游, 戏
+            if (!ok) error = "the font " + path + " has no Chinese glyphs";
+            TTF_CloseFont(f);
+        } else {
+            error = "the font " + path + " cannot be opened: " + TTF_GetError();
+        }
+    }
+    else {
+        error = std::string("cannot read the font from memory: ") + SDL_GetError();
+    }
+    TTF_Quit();
+    if (!ok) return false;
+    fontBytes() = std::move(bytes);
+    measuring().sizes.clear();  // sizes measured with a former font
+    return true;
+}
+
+bool Renderer::fontLoaded() { return fontBytes() != nullptr; }
+
+void Renderer::showError(const std::string& title, const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), impl_->window);
 }
 
 void Renderer::connectTextInput() {
@@ -841,6 +988,9 @@ int Renderer::height() const {
 
 uint64_t Renderer::textRenders() const { return impl_->textRenders; }
 size_t Renderer::cachedTexts() const { return impl_->texts.size(); }
+size_t Renderer::cachedTextBytes() const { return impl_->texts.bytes(); }
+size_t Renderer::openFonts() const { return impl_->fonts.size(); }
+size_t Renderer::openFontBytes() const { return impl_->fonts.bytes(); }
 
 namespace {
 std::string takeSdlString(char* s) {

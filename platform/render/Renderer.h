@@ -37,6 +37,25 @@ public:
     // texts are cached now (the cache forgets texts not drawn for a while).
     uint64_t textRenders() const;
     size_t cachedTexts() const;
+    size_t cachedTextBytes() const;  // pixels of the cached texts, 4 bytes each, and their keys
+    size_t openFonts() const;        // sizes of the font open for drawing
+    size_t openFontBytes() const;    // what those may hold (faces and their glyph caches)
+
+    // What the renderer keeps at most; past these it forgets the least recently drawn.
+    // Together they bound what text in many sizes or many strings can cost.
+    static constexpr size_t kMaxTexts = 2048;
+    static constexpr size_t kMaxTextBytes = size_t(48) << 20;
+    static constexpr size_t kMaxFonts = 16;
+    static constexpr size_t kMaxFontBytes = size_t(32) << 20;
+
+    // The game's one font: reads the TrueType file at `path` once and keeps its bytes;
+    // every text drawn or measured from then on uses it (no system font is looked
+    // up). False, with the reason in `error`, when the file is missing, unreadable or
+    // not a font with Chinese glyphs; text then stays undrawn.
+    static bool loadFont(const std::string& path, std::string& error);
+    static bool fontLoaded();
+    // Window mode: an error message box over the window (start-up failures).
+    void showError(const std::string& title, const std::string& message);
 
     // Per-user folder for the save ("" when the platform has none).
     static std::string prefPath();
@@ -48,8 +67,9 @@ public:
     // The on-screen keyboard / IME for the text-input box, placed at a window rect.
     static void startTextInput(int x, int y, int w, int h);
     static void stopTextInput();
-    // Text layout (the HTML text area, the input box's caret) measures with the real
-    // font from now on instead of an estimate.
+    // Text layout (the HTML text area, the input box's caret) measures with the loaded
+    // font from now on instead of an estimate; each call starts with empty metrics.
+    // Widths are summed from cached glyph advances, so a long text lays out quickly.
     static void useFontMetrics();
     // The text-input box starts and stops SDL's text input (the IME) through these.
     static void connectTextInput();

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "server/Server.h"
-#include "shell/FirstBlood.h"
 #include "shell/GameReset.h"
-#include "shell/Pelmor_SaveALoad.h"
+#include "support/ReturningHero.h"
 #include "tools/headless/Driver.h"
 
 namespace {
@@ -43,11 +42,7 @@ struct MainScreenE2E : ::testing::Test {
     // The save a first run leaves: the new-game defaults, then the returning-hero mark.
     std::string returningHeroSave() {
         const std::string save = (dir / "save").string();
-        std::filesystem::create_directories(save);
-        Pelmor_SaveALoad::setFolder(save);
-        FirstBlood().FirstBloodAll();
-        Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
-        Pelmor_SaveALoad::reset();
+        vantor::testing::writeReturningHeroSave(save);
         return save;
     }
 

@@ -5,15 +5,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
-
-#include <SDL_ttf.h>
 
 #include "platform/assets/Assets.h"
 #include "platform/native/HtmlTextArea.h"
 #include "platform/native/NativeKit.h"
 #include "platform/native/Pointer.h"
-#include "platform/native/TextMeasure.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 #include "shell/GameReset.h"
@@ -25,20 +21,11 @@
 using plat::Engine;
 
 namespace {
-// Real glyph widths of the renderer's font, as the window build measures them.
+// The game's font for drawing, and its real glyph widths, as the window build measures them.
 void measureWithTheFont() {
-    if (!TTF_WasInit() && TTF_Init() != 0) return;
-    plat::textMeasure = [](std::string_view text, double size, bool bold) {
-        static std::map<std::pair<int, bool>, TTF_Font*> fonts;
-        const int px = std::max(2, int(std::lround(size)));
-        TTF_Font*& f = fonts[{px, bold}];
-        if (!f) f = TTF_OpenFontIndex("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", px, 0);
-        if (!f) return plat::estimateTextWidth(text, size, bold);
-        TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        int w = 0, h = 0;
-        TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h);
-        return double(w) * size / px;
-    };
+    std::string error;
+    ASSERT_TRUE(plat::Renderer::loadFont(plat::AssetManager::path(Starup::font), error)) << error;
+    plat::Renderer::useFontMetrics();
 }
 
 struct UiPictureTest : ::testing::Test {

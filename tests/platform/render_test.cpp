@@ -4,12 +4,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/assets/Textures.h"
 #include "platform/display/Display.h"
+#include "platform/native/TextMeasure.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 
@@ -19,6 +22,7 @@ namespace {
 Engine& E() { return Engine::get(); }
 
 constexpr uint32_t kBackground = 0x000000;
+const std::string kFont = VANTOR_SOURCE_DIR "/assets/fonts/wqy-microhei.ttc";
 
 struct Picture {
     int w = 0, h = 0;
@@ -45,7 +49,11 @@ struct Picture {
 struct RenderTest : ::testing::Test {
     std::unique_ptr<Renderer> r;
 
-    void SetUp() override { open(400, 300); }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(Renderer::loadFont(kFont, error)) << error;
+        open(400, 300);
+    }
 
     void open(int w, int h) {
         E().reset();
@@ -306,4 +314,103 @@ TEST_F(RenderTest, UnchangedTextIsNotRenderedAgain) {
     for (int i = 0; i < 300; ++i) r->draw();
     EXPECT_LT(r->cachedTexts(), cached);
     EXPECT_EQ(r->textRenders(), 5u);
+}
+
+// An announcement in 999 font sizes, or many distinct strings, may not pile up
+// rendered texts and open fonts: both caches stay within their counts and bytes.
+TEST_F(RenderTest, TextAndFontCachesStayWithinTheirBounds) {
+    open(540, 900);
+    auto line = label(E().nativeStage(), 0, 0, 540, 900, "游戏公告：欢迎来到江湖");
+    size_t most = 0;
+    for (int size = 2; size <= 1000; ++size) {
+        line->setFontSize(size);
+        r->draw();
+        ASSERT_LE(r->cachedTexts(), Renderer::kMaxTexts);
+        ASSERT_LE(r->openFonts(), Renderer::kMaxFonts);
+        // The newest entry stays even when it alone is over the byte bound.
+        if (r->cachedTexts() > 1) {
+            ASSERT_LE(r->cachedTextBytes(), Renderer::kMaxTextBytes);
+        }
+        if (r->openFonts() > 1) {
+            ASSERT_LE(r->openFontBytes(), Renderer::kMaxFontBytes);
+        }
+        most = std::max(most, r->cachedTextBytes() + r->openFontBytes());
+    }
+    EXPECT_LE(most, Renderer::kMaxTextBytes + Renderer::kMaxFontBytes + (size_t(64) << 20));
+    // Many distinct strings on show at once: bounded by count.
+    line->dispose();
+    std::vector<std::shared_ptr<TextField>> many;
+    for (int i = 0; i < int(Renderer::kMaxTexts) + 300; ++i)
+        many.push_back(label(E().nativeStage(), 0, 0, 540, 30, "第" + std::to_string(i) + "条", 12));
+    r->draw();
+    EXPECT_EQ(r->cachedTexts(), Renderer::kMaxTexts);
+    EXPECT_LE(r->cachedTextBytes(), Renderer::kMaxTextBytes);
+    // What was forgotten is drawn again when it shows again.
+    for (size_t i = 1; i < many.size(); ++i) many[i]->visible = false;
+    const uint64_t before = r->textRenders();
+    Picture p = shot();
+    EXPECT_EQ(r->textRenders(), before + 1);
+    int x0, y0, x1, y1;
+    EXPECT_TRUE(p.ink(0, 0, p.w, p.h, x0, y0, x1, y1));
+}
+
+// Lines of a long text area far outside its box are not rasterised at all.
+TEST_F(RenderTest, TextFarOutsideItsClipIsNotRasterised) {
+    auto view = Sprite::create();
+    view->clip = true;
+    view->clipRect = {0, 0, 400, 100};
+    auto content = Sprite::create();
+    view->addChild(content);
+    E().nativeStage().addChild(view);
+    for (int i = 0; i < 50; ++i) label(*content, 0, i * 30, 400, 30, "第" + std::to_string(i) + "行");
+    r->draw();
+    EXPECT_LE(r->textRenders(), 6u);  // the lines in or next to the 100 pixels that show
+    content->y = -600;                // scrolled: other lines come into view
+    Picture p = shot();
+    EXPECT_LE(r->textRenders(), 12u);
+    int x0, y0, x1, y1;
+    EXPECT_TRUE(p.ink(0, 0, p.w, 100, x0, y0, x1, y1));
+}
+
+// The measure that lays text out agrees with what is drawn: the ink of a label is
+// about as wide as the measured width, for plain and bold, Chinese and Latin.
+TEST_F(RenderTest, MeasuredWidthsMatchTheDrawnText) {
+    Renderer::useFontMetrics();
+    struct Case { const char* text; double size; bool bold; };
+    const Case cases[] = {{"系统资源加载", 24, false}, {"网络连接异常，请重试！", 20, true},
+                          {"Vantor v0.1.22 online", 24, false}, {"经验 +12345", 37, true}};
+    for (const Case& c : cases) {
+        E().reset();
+        auto t = label(E().nativeStage(), 10, 10, 380, 80, c.text, c.size);
+        t->bold = c.bold;
+        Picture p = shot();
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(p.ink(0, 0, p.w, p.h, x0, y0, x1, y1)) << c.text;
+        const double measured = measureText(c.text, c.size, c.bold);
+        EXPECT_NEAR(measured, x1 - x0 + 1, c.size * 0.4 + 2) << c.text;
+        // Widths add up, as the layout that places one run after another needs.
+        const std::string whole = c.text;
+        const size_t cut = whole.find(' ') != std::string::npos ? whole.find(' ') : 6;
+        EXPECT_NEAR(measureText(whole.substr(0, cut), c.size) + measureText(whole.substr(cut), c.size),
+                    measureText(whole, c.size), 0.01) << c.text;
+    }
+    plat::textMeasure = nullptr;
+}
+
+TEST(RenderFont, AMissingOrForeignFileIsRefusedWithAReason) {
+    const std::string notAFont = ::testing::TempDir() + "not-a-font.ttc";
+    {
+        FILE* f = std::fopen(notAFont.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("this is no font", f);
+        std::fclose(f);
+    }
+    for (const std::string& path : {std::string("/no/such/folder/font.ttc"), notAFont, ::testing::TempDir()}) {
+        std::string error;
+        EXPECT_FALSE(Renderer::loadFont(path, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(Renderer::loadFont(kFont, error)) << error;
+    EXPECT_TRUE(Renderer::fontLoaded());
 }

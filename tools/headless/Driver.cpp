@@ -95,8 +95,9 @@ struct Run {
     const Options& opt;
     std::ostream& out;
     std::ostream& err;
-    std::vector<std::string> lines;   // transcript so far
-    size_t untilMark = 0;
+    // The transcript printed since the last `until` matched: all that the next one
+    // looks at. Older lines are on standard output only.
+    std::vector<std::string> lines;
     std::unique_ptr<plat::Renderer> renderer;
 
     void emit(const std::string& line) {
@@ -115,14 +116,18 @@ struct Run {
 
     bool until(const std::string& text, double ms) {
         const double end = Engine::get().nowMs() + ms;
+        size_t seen = 0;  // lines already searched in this call
         for (;;) {
-            for (size_t i = untilMark; i < lines.size(); ++i)
+            for (size_t i = seen; i < lines.size(); ++i)
                 if (lines[i].find(text) != std::string::npos) {
-                    untilMark = i + 1;
+                    lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(i + 1));
                     return true;
                 }
-            untilMark = lines.size();
-            if (Engine::get().nowMs() >= end) return false;
+            seen = lines.size();
+            if (Engine::get().nowMs() >= end) {
+                lines.clear();
+                return false;
+            }
             Engine::get().frame();
         }
     }
@@ -145,10 +150,20 @@ struct Run {
         if (head == "native") base = Engine::get().nativeStagePtr();
         else if (head == "stage") base = Engine::get().stagePtr();
         else if (head == "top") base = Engine::get().topStagePtr();
+        else if (head == "overlay") base = busyOverlay();
         else base = GameUiList::tree(head);
         if (!base || base->disposed()) return nullptr;
         if (rest.empty()) return base;
         return base->findPath(rest);
+    }
+
+    // The busy overlay on top: the start-up sync's or an arena exchange's, whichever
+    // was put over the screens last.
+    static plat::DisplayPtr busyOverlay() {
+        auto& kids = McConstant::GameMaxSUi->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if ((*it)->name == "spr_GameJZUi" && !(*it)->disposed()) return *it;
+        return nullptr;
     }
 
     // Centre of an object in window pixels.
@@ -312,9 +327,16 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
 int run(const Options& opt, std::istream& script, std::ostream& out, std::ostream& err) {
     // Each run is a launch of its own, also when one process makes several (tests).
     vantor::resetGame();
-    Run r{opt, out, err, {}, 0, nullptr};
+    plat::AssetManager::root() =
+        opt.assetDir.empty() ? plat::AssetManager::findRoot(VANTOR_ASSET_DIR, plat::Renderer::basePath()) : opt.assetDir;
+    // No text could be drawn or measured without the game's font.
+    std::string error;
+    if (!plat::Renderer::loadFont(plat::AssetManager::path(Starup::font), error)) {
+        err << "vantor-headless: " << error << "\n";
+        return 3;
+    }
+    Run r{opt, out, err, {}, nullptr};
     plat::setTranscriptSink([&r](const std::string& l) { r.emit(l); });
-    plat::AssetManager::root() = opt.assetDir.empty() ? std::string(VANTOR_ASSET_DIR) : opt.assetDir;
     if (!opt.gameServer.empty()) {
         vantor::Servers::game = opt.gameServer;
         ListConstant::Ip地址 = opt.gameServer + "/game/gameTime.php";

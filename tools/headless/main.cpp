@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!headless::parseArgs(argc, argv, opt, error)) {
         std::cerr << "vantor-headless: " << error << "\n"
-                  << "usage: vantor-headless [--save DIR] [--game-server URL] [--notice-server URL]"
+                  << "usage: vantor-headless [--save DIR] [--game-server URL] [--notice-server URL] [--assets DIR]"
                      " [--size WxH] [--seed N] [--script FILE|-]\n";
         return 2;
     }
