@@ -5,14 +5,16 @@ Starts vantor-server on a free loopback port with a scratch database, opens HOLD
 connections that either say nothing (idle) or send a request one byte a second
 (trickle), reopening any the server closes, and meanwhile times REQUESTS ordinary
 requests (time sync, arena read, announcement), each on a fresh connection.
-Prints p50/p99/max of those and stops the server. Loopback only; bounded in time.
+Prints p50/p99/max of those; then sends one 400 MB chunked body, which the server
+must cut off early, and prints the server's memory. Stops the server. Loopback
+only; bounded in time.
 
 The held connections come from 127.1.0.1 and up, at most PER_ADDRESS from each,
 as many players would; the ordinary requests come from 127.0.0.1.
 
 Usage: bench/server_hold.py [path/to/vantor-server] [--hold 1000] [--mode idle|trickle|mixed]
                             [--requests 400] [--per-address 50] [--server-arg=--threads=N ...]
-Target: every ordinary request answered 200, p99 under 100 ms.
+Target: every ordinary request answered 200, p99 under 100 ms, the upload refused.
 """
 import argparse
 import os
@@ -167,6 +169,26 @@ def ordinary_request(port, method, path, body):
     return elapsed, status
 
 
+def chunked_upload(port, total=400 * 1024 * 1024):
+    """Posts a chunked body of `total` bytes; returns the bytes the server let through and its status."""
+    head = (b"POST /game/gameTime.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            b"Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n")
+    piece = b"%x\r\n" % 65536 + b"x" * 65536 + b"\r\n"
+    sent = 0
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        try:
+            s.sendall(head)
+            while sent < total:
+                s.sendall(piece)
+                sent += len(piece)
+            s.sendall(b"0\r\n\r\n")
+            answer = s.recv(4096)
+        except OSError:
+            answer = b""
+    status = int(answer.split(b" ", 2)[1]) if answer.startswith(b"HTTP/1.") else 0
+    return sent, status
+
+
 def server_memory(pid):
     """Resident and peak resident memory of the server in MB, from /proc."""
     fields = {}
@@ -241,6 +263,7 @@ def main():
                 holder.note_held()
             time.sleep(0.03)  # spread over a few idle time-outs of the server
         holder.note_held()
+        upload = chunked_upload(port)
         memory = server_memory(proc.pid)
     finally:
         holder.stop = True
@@ -258,10 +281,15 @@ def main():
           "(%d with those reopening); %d opened, %d closed by the server, %d refused"
           % (args.mode, args.per_address, held_at_start, holder.lowest_held, holder.lowest_reopening,
              holder.opened, holder.closed_by_server, holder.refused))
+    print("chunked upload of 400 MB: cut off after %.1f MB had been sent (socket buffers included), answer %s"
+          % (upload[0] / 1048576, upload[1] or "none"))
     print("server memory: %.1f MB resident, %.1f MB at the peak" % memory)
     print("ordinary requests: %d sent, %d failed; p50 %.1f ms, p99 %.1f ms, max %.1f ms"
           % (len(latencies), failures, ms(percentile(latencies, 50)), ms(percentile(latencies, 99)),
              ms(latencies[-1])))
+    if upload[1] == 200:
+        print("target missed: a body past 16 KB was taken", file=sys.stderr)
+        os._exit(1)
     if failures == 0 and percentile(latencies, 99) < 0.1:
         print("target met: every ordinary request answered, p99 under 100 ms")
         os._exit(0)
