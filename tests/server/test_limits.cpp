@@ -136,10 +136,11 @@ TEST_F(Limits, RefusesADeclaredLengthPastTheCapBeforeReadingIt) {
 
 TEST_F(Limits, AnswersWhileManyConnectionsAreHeldIdleOrTrickling) {
   start();
-  // Far more than there were request threads, from 60 addresses (the per-address limit
-  // is 64): half silent, half sending a request a byte at a time.
+  // Far more than there were request threads, from 40 addresses (the per-address limit
+  // is 64): half silent, half sending a request a byte at a time. Both ends live in this
+  // process, so 400 stay well inside the usual limit of 1024 open files.
   std::vector<Raw> held;
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 400; ++i) {
     std::string from = "127.1.0." + std::to_string(1 + i / 10);
     held.emplace_back(server->port(), from.c_str());
     ASSERT_TRUE(held.back().connected()) << i;
