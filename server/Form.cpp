@@ -45,7 +45,11 @@ bool skipDigits(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-std::optional<Form> parseForm(std::string_view body) {
+std::optional<Form> parseForm(std::string_view body, std::string* reason) {
+  auto fail = [reason](std::string why) -> std::optional<Form> {
+    if (reason) *reason = std::move(why);
+    return std::nullopt;
+  };
   Form form;
   while (!body.empty()) {
     std::size_t amp = body.find('&');
@@ -55,8 +59,10 @@ std::optional<Form> parseForm(std::string_view body) {
     std::size_t eq = pair.find('=');
     auto key = decodeComponent(pair.substr(0, eq));
     auto value = decodeComponent(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
-    if (!key || !value || key->empty()) return std::nullopt;
-    if (!form.emplace(std::move(*key), std::move(*value)).second) return std::nullopt;
+    if (!key || !value) return fail("malformed form body (broken % escape)");
+    if (key->empty()) return fail("malformed form body (a field without a name)");
+    if (form.contains(*key)) return fail(*key + " is given twice");
+    form.emplace(std::move(*key), std::move(*value));
   }
   return form;
 }
@@ -88,9 +94,9 @@ std::optional<double> parseReal(std::string_view text) {
   return value;
 }
 
-bool isValidUtf8(std::string_view text, std::size_t* codePoints) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
+bool decodeUtf8(std::string_view text, std::u32string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     int extra;
     char32_t cp;
@@ -107,21 +113,33 @@ bool isValidUtf8(std::string_view text, std::size_t* codePoints) {
     }
     static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
     if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    out += cp;
     i += extra + 1;
   }
-  if (codePoints) *codePoints = count;
   return true;
 }
 
-bool isValidName(std::string_view name) {
-  std::size_t length = 0;
-  if (!isValidUtf8(name, &length) || length < 1 || length > 32) return false;
-  for (char c : name) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) return false;
-  }
+bool isValidUtf8(std::string_view text, std::size_t* codePoints) {
+  std::u32string decoded;
+  if (!decodeUtf8(text, decoded)) return false;
+  if (codePoints) *codePoints = decoded.size();
   return true;
 }
+
+const char* nameFault(std::string_view name) {
+  std::u32string text;
+  if (!decodeUtf8(name, text)) return "is not well-formed UTF-8";
+  if (text.empty() || text.size() > kMaxNameLength) return "must be 1 to 32 characters";
+  for (char32_t c : text) {
+    // Every player sees the name: no control characters (C0, DEL, C1), and no marks that
+    // override or isolate the text direction and so turn the rest of a line around.
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "holds a control character";
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return "holds a text direction mark";
+  }
+  return nullptr;
+}
+
+bool isValidName(std::string_view name) { return nameFault(name) == nullptr; }
 
 const std::string* FormReader::field(std::string_view key) {
   auto it = form_.find(key);
@@ -162,8 +180,8 @@ std::optional<double> FormReader::real(std::string_view key) {
 std::optional<std::string> FormReader::name(std::string_view key) {
   const std::string* text = field(key);
   if (!text) return std::nullopt;
-  if (!isValidName(*text)) {
-    reject(key, "must be 1 to 32 characters of UTF-8 text");
+  if (const char* fault = nameFault(*text)) {
+    reject(key, fault);
     return std::nullopt;
   }
   return *text;

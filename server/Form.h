@@ -11,8 +11,8 @@ namespace vantor::server {
 using Form = std::map<std::string, std::string, std::less<>>;
 
 // application/x-www-form-urlencoded; nullopt for a broken escape or a name given twice,
-// since either makes the request ambiguous.
-std::optional<Form> parseForm(std::string_view body);
+// since either makes the request ambiguous. The reason names the duplicated field.
+std::optional<Form> parseForm(std::string_view body, std::string* reason = nullptr);
 
 // Decimal integer text ("-12", "007"), no sign '+', no spaces, within 32 bits.
 std::optional<std::int32_t> parseInt32(std::string_view text);
@@ -21,10 +21,16 @@ std::optional<std::int32_t> parseInt32(std::string_view text);
 // within 32 bits once the fraction is cut, because that is how the game reads it back.
 std::optional<double> parseReal(std::string_view text);
 
-// Well-formed UTF-8 (no overlong forms or surrogates); counts the code points.
+// Well-formed UTF-8 (no overlong forms or surrogates) into code points.
+bool decodeUtf8(std::string_view text, std::u32string& out);
 bool isValidUtf8(std::string_view text, std::size_t* codePoints = nullptr);
 
-// A fighter's name: 1 to 32 characters of UTF-8, no control characters.
+constexpr std::size_t kMaxNameLength = 32;
+
+// A fighter's name: 1 to 32 characters of UTF-8, no control characters (C0, DEL, C1) and
+// no bidirectional override or isolate marks (U+202A-U+202E, U+2066-U+2069).
+// nameFault says what is wrong ("holds a control character"), nullptr for a good name.
+const char* nameFault(std::string_view name);
 bool isValidName(std::string_view name);
 
 // Reads typed fields out of a form and keeps the first reason for a rejection.

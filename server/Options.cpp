@@ -48,9 +48,9 @@ const char* usage() {
          "  --db FILE            arena database (default vantor-arena.db)\n"
          "  --notice FILE        announcement text, UTF-8, simple HTML allowed (default: built-in welcome)\n"
          "  --assets DIR         game assets; fighter names from DIR/data/rolescript/nameA.json, nameB.json\n"
-         "  --max-away MINUTES   cap on offline minutes per sync (default 1440)\n"
+         "  --max-away MINUTES   cap on offline minutes per start-up sync, 0 to 10080 (default 1440)\n"
          "  --utc-offset H[:MM]  the server day's time zone (default +8)\n"
-         "  --threads N          request threads (default: from the machine)\n"
+         "  --threads N          event-loop threads (default: one per core, 2 to 16)\n"
          "  --test-clock         tests only: POST /test/clock from loopback sets or advances the clock\n";
 }
 
@@ -98,7 +98,8 @@ std::optional<Settings> parseArguments(int argc, const char* const* argv, std::s
       (arg == "--db" ? settings.dbPath : arg == "--notice" ? settings.noticeFile : settings.assetsDir) = value;
     } else if (arg == "--max-away") {
       auto minutes = parseInt32(value);
-      if (!minutes || *minutes < 0) return bad("expected whole minutes, 0 or more");
+      if (!minutes || *minutes < 0 || *minutes > TimeRules::kMaxAwayLimit)
+        return bad("expected whole minutes from 0 to " + std::to_string(TimeRules::kMaxAwayLimit) + " (one week)");
       settings.time.maxAwayMinutes = *minutes;
     } else if (arg == "--utc-offset") {
       auto offset = parseUtcOffset(value);

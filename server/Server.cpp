@@ -1,12 +1,18 @@
 #include "server/Server.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <httplib.h>
+#include <cstring>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 #include "server/Arena.h"
 #include "server/Clock.h"
@@ -18,54 +24,139 @@ namespace vantor::server {
 namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
-constexpr std::size_t kMaxBodyBytes = 16 * 1024;
-constexpr time_t kIoTimeoutSeconds = 5;
-
-const char* const kGamePaths[] = {"/game/gameTime.php", "/game/namePK.php", "/game/gamePvP.php", "/test/clock"};
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
 constexpr const char* kNoticePath = "/games/listGG/vantor.json";
 
-void reply(httplib::Response& res, int status, std::string body) {
-  res.status = status;
-  res.set_content(std::move(body), kJson);
+// The event loops hold any number of quiet connections cheaply; these bound what one
+// client, or all of them, can take.
+constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+constexpr unsigned kIdleTimeoutSeconds = 5;       // a connection silent this long is closed
+constexpr unsigned kMaxConnectionsPerAddress = 64;
+constexpr std::size_t kConnectionMemory = 32 * 1024;  // request line, headers and read buffer
+constexpr int kListenBacklog = 1024;
+
+struct Request {
+  std::string method;
+  std::string path;
+  std::string peer;  // numeric address of the client
+  std::string contentType;
+  std::string body;
+};
+
+struct Answer {
+  int status = 200;
+  std::string body;
+  const char* allow = nullptr;  // for 405
+};
+
+Answer json(int status, std::string body) { return Answer{status, std::move(body)}; }
+
+// Field names come from the client: keep the log one line per refusal.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 200)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return out;
 }
 
-void reject(const httplib::Request& req, httplib::Response& res, int status, std::string_view reason) {
+Answer refuse(const Request& req, int status, std::string_view reason) {
   // The reason names the field, never its value: names and bodies stay out of the log.
-  std::fprintf(stderr, "vantor-server: %d %s: %.*s\n", status, req.path.c_str(), static_cast<int>(reason.size()),
-               reason.data());
-  reply(res, status, nlohmann::json{{"error", reason}}.dump());
+  std::fprintf(stderr, "vantor-server: %d %s: %s\n", status, printable(req.path).c_str(), printable(reason).c_str());
+  return json(status, nlohmann::json{{"error", reason}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-std::optional<Form> formOf(const httplib::Request& req, const std::string& body, httplib::Response& res) {
-  std::string type = req.get_header_value("Content-Type");
-  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (!type.starts_with("application/x-www-form-urlencoded")) {
-    reject(req, res, 400, "expected a form body (application/x-www-form-urlencoded)");
-    return std::nullopt;
-  }
-  auto form = parseForm(body);
-  if (!form) reject(req, res, 400, "malformed form body");
-  return form;
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The media type alone: "application/x-www-form-urlencoded; charset=UTF-8" is a form,
+// "multipart/form-data; boundary=..." is not.
+std::string mediaType(std::string_view header) {
+  header = header.substr(0, header.find(';'));
+  while (!header.empty() && (header.back() == ' ' || header.back() == '\t')) header.remove_suffix(1);
+  while (!header.empty() && (header.front() == ' ' || header.front() == '\t')) header.remove_prefix(1);
+  return lowered(std::string(header));
 }
 
 bool fromLoopback(const std::string& address) {
   return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
 
-const char* statusText(int status) {
-  switch (status) {
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 413: return "request body too large";
-    case 414: return "request line too long";
-    default: return "bad request";
-  }
+std::string peerOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const sockaddr* address = info->client_addr;
+  if (address->sa_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+  else if (address->sa_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+  return text;
+}
+
+std::string header(MHD_Connection* connection, const char* name) {
+  const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+  return value ? value : "";
+}
+
+MHD_Result send(MHD_Connection* connection, const Answer& answer) {
+  MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
+                                                           MHD_RESPMEM_MUST_COPY);
+  if (!response) return MHD_NO;
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJson);
+  if (answer.allow) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.allow);
+  MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+  MHD_destroy_response(response);
+  return queued;
 }
 
 int defaultThreads() {
-  // Each kept-alive connection holds a thread while it lasts, so keep plenty.
+  // Each thread runs an event loop over many connections; a few keep one slow database
+  // call from holding up everyone else.
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<int>(std::clamp(4u * cores, 16u, 128u));
+  return static_cast<int>(std::clamp(cores, 2u, 16u));
+}
+
+// Binds and listens on host:port (port 0 takes a free one); -1 with error set.
+int openListener(const std::string& host, int port, int& boundPort, std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  std::string service = std::to_string(port);
+  if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
+    error = "cannot listen on " + host + ":" + service + ": " + gai_strerror(rc);
+    return -1;
+  }
+  int fd = -1;
+  int lastError = 0;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      lastError = errno;
+      continue;
+    }
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (a->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, kListenBacklog) != 0) {
+      lastError = errno;
+      close(fd);
+      fd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  if (fd < 0) {
+    error = "cannot listen on " + host + ":" + service + ": " + std::strerror(lastError);
+    return -1;
+  }
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+  boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                                : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  return fd;
 }
 
 }  // namespace
@@ -73,55 +164,68 @@ int defaultThreads() {
 struct Server::Impl {
   explicit Impl(Settings s) : settings(std::move(s)), clock(settings.testClock) {}
 
-  void routes();
-  void timeSync(const httplib::Request& req, const Form& form, httplib::Response& res);
-  void readSlot(const httplib::Request& req, const Form& form, httplib::Response& res);
-  void writeSlot(const httplib::Request& req, const Form& form, httplib::Response& res);
-  void testClock(const httplib::Request& req, const Form& form, httplib::Response& res);
+  using Handler = Answer (Impl::*)(const Request&, const Form&);
+
+  // One request from its headers to its answer; MHD keeps it between calls.
+  struct Exchange {
+    Request request;
+    Handler handler = nullptr;
+  };
+
+  static MHD_Result onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
+                              const char* version, const char* data, std::size_t* size, void** context);
+  static void onCompleted(void* self, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code);
+
+  // An answer for a request known from its headers alone, or nullopt to read its form.
+  std::optional<Answer> route(Exchange& exchange);
+  Answer withForm(const Exchange& exchange);
+
+  Answer timeSync(const Request& req, const Form& form);
+  Answer readSlot(const Request& req, const Form& form);
+  Answer writeSlot(const Request& req, const Form& form);
+  Answer testClock(const Request& req, const Form& form);
 
   Settings settings;
   Clock clock;
   std::unique_ptr<ArenaStore> arena;
   std::string noticeBody;
-  httplib::Server http;
-  std::thread thread;
-  std::atomic<bool> listenReturned{false};
+  MHD_Daemon* daemon = nullptr;
   bool started = false;
   int port = -1;
 };
 
-void Server::Impl::timeSync(const httplib::Request& req, const Form& form, httplib::Response& res) {
+Answer Server::Impl::timeSync(const Request& req, const Form& form) {
   FormReader reader(form);
   auto select = reader.integer("select", 1, 2);
   auto settime = reader.integer("settime", 0);
   auto setQuestTime = reader.integer("setQuestTime", 0);
-  if (!reader.ok()) return reject(req, res, 400, reader.reason());
+  if (!reader.ok()) return refuse(req, 400, reader.reason());
   TimeRequest request{*select, *settime, *setQuestTime};
-  reply(res, 200, toJson(answerTimeSync(request, clock.now(), settings.time)));
+  return json(200, toJson(answerTimeSync(request, clock.now(), settings.time)));
 }
 
-void Server::Impl::readSlot(const httplib::Request& req, const Form& form, httplib::Response& res) {
+Answer Server::Impl::readSlot(const Request& req, const Form& form) {
   FormReader reader(form);
   auto slot = reader.integer("select", 1, kSlotCount);  // VerName is accepted and not read
-  if (!reader.ok()) return reject(req, res, 400, reader.reason());
+  if (!reader.ok()) return refuse(req, 400, reader.reason());
   auto record = arena->read(*slot);
-  if (!record) return reject(req, res, 503, "arena database unavailable");
-  reply(res, 200, toJson(*record));
+  if (!record) return refuse(req, 503, "arena database unavailable");
+  return json(200, toJson(*record));
 }
 
-void Server::Impl::writeSlot(const httplib::Request& req, const Form& form, httplib::Response& res) {
+Answer Server::Impl::writeSlot(const Request& req, const Form& form) {
   FormReader reader(form);
   auto slot = reader.integer("select", 1, kSlotCount);
   auto record = readRecord(reader);
-  if (!reader.ok()) return reject(req, res, 400, reader.reason());
-  if (!arena->write(*slot, *record)) return reject(req, res, 503, "arena database unavailable");
-  reply(res, 200, toJson(*record));
+  if (!reader.ok()) return refuse(req, 400, reader.reason());
+  if (!arena->write(*slot, *record)) return refuse(req, 503, "arena database unavailable");
+  return json(200, toJson(*record));
 }
 
-void Server::Impl::testClock(const httplib::Request& req, const Form& form, httplib::Response& res) {
-  if (!clock.adjustable()) return reject(req, res, 403, "the clock is fixed unless started with --test-clock");
-  if (!fromLoopback(req.remote_addr)) return reject(req, res, 403, "the test clock answers loopback only");
-  if (form.contains("set") && form.contains("advance")) return reject(req, res, 400, "give set or advance, not both");
+Answer Server::Impl::testClock(const Request& req, const Form& form) {
+  if (!clock.adjustable()) return refuse(req, 403, "the clock is fixed unless started with --test-clock");
+  if (!fromLoopback(req.peer)) return refuse(req, 403, "the test clock answers loopback only");
+  if (form.contains("set") && form.contains("advance")) return refuse(req, 400, "give set or advance, not both");
   FormReader reader(form);
   bool moved = true;
   if (form.contains("set")) {
@@ -131,48 +235,94 @@ void Server::Impl::testClock(const httplib::Request& req, const Form& form, http
     auto value = reader.integer("advance");
     moved = value && clock.advance(*value);
   }
-  if (!reader.ok()) return reject(req, res, 400, reader.reason());
-  if (!moved) return reject(req, res, 400, "the clock must stay within 0 to 2147483647");
-  reply(res, 200, nlohmann::json{{"now", clock.now()}}.dump());
+  if (!reader.ok()) return refuse(req, 400, reader.reason());
+  if (!moved) return refuse(req, 400, "the clock must stay within 0 to 2147483647");
+  return json(200, nlohmann::json{{"now", clock.now()}}.dump());
 }
 
-void Server::Impl::routes() {
-  // Bodies are read here rather than by httplib, whose own form reading stops at 8 KB
-  // with a 413 before a handler could say which field is wrong.
-  using Handler = void (Impl::*)(const httplib::Request&, const Form&, httplib::Response&);
-  auto withForm = [this](Handler handler) {
-    return [this, handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
-      std::string body;
-      if (!read([&body](const char* data, std::size_t size) {
-            body.append(data, size);
-            return true;
-          }))
-        return;
-      if (auto form = formOf(req, body, res)) (this->*handler)(req, *form, res);
-    };
+std::optional<Answer> Server::Impl::route(Exchange& exchange) {
+  struct Route {
+    const char* path;
+    Handler handler;  // nullptr: the announcement
   };
-  http.Post("/game/gameTime.php", withForm(&Impl::timeSync));
-  http.Post("/game/namePK.php", withForm(&Impl::readSlot));
-  http.Post("/game/gamePvP.php", withForm(&Impl::writeSlot));
-  http.Post("/test/clock", withForm(&Impl::testClock));
-  http.Get(kNoticePath, [this](const httplib::Request&, httplib::Response& res) { reply(res, 200, noticeBody); });
-
+  static const Route kRoutes[] = {
+      {"/game/gameTime.php", &Impl::timeSync},
+      {"/game/namePK.php", &Impl::readSlot},
+      {"/game/gamePvP.php", &Impl::writeSlot},
+      {"/test/clock", &Impl::testClock},
+      {kNoticePath, nullptr},
+  };
+  const Request& req = exchange.request;
+  const Route* found = std::find_if(std::begin(kRoutes), std::end(kRoutes),
+                                    [&](const Route& r) { return req.path == r.path; });
+  if (found == std::end(kRoutes)) return json(404, R"({"error":"not found"})");
   // The game posts forms to its scripts and fetches the announcement with a GET.
-  auto wrongMethod = [](const char* allow) {
-    return [allow](const httplib::Request& req, httplib::Response& res) {
-      res.set_header("Allow", allow);
-      reject(req, res, 405, std::string("use ") + allow);
-    };
-  };
-  for (const char* path : kGamePaths) http.Get(path, wrongMethod("POST"));
-  http.Post(kNoticePath, wrongMethod("GET"));
+  bool isGet = req.method == MHD_HTTP_METHOD_GET || req.method == MHD_HTTP_METHOD_HEAD;
+  if (!found->handler) {
+    if (isGet) return json(200, noticeBody);
+    Answer wrong = refuse(req, 405, "use GET");
+    wrong.allow = "GET";
+    return wrong;
+  }
+  if (req.method != MHD_HTTP_METHOD_POST) {
+    Answer wrong = refuse(req, 405, "use POST");
+    wrong.allow = "POST";
+    return wrong;
+  }
+  exchange.handler = found->handler;
+  return std::nullopt;
+}
 
-  // Fills in a body for the answers httplib makes itself (404, 413, ...).
-  http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    res.set_content(nlohmann::json{{"error", statusText(res.status)}}.dump(), kJson);
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+Answer Server::Impl::withForm(const Exchange& exchange) {
+  const Request& req = exchange.request;
+  if (mediaType(req.contentType) != kFormType)
+    return refuse(req, 400, "expected a form body (application/x-www-form-urlencoded)");
+  std::string reason;
+  auto form = parseForm(req.body, &reason);
+  if (!form) return refuse(req, 400, reason);
+  return (this->*exchange.handler)(req, *form);
+}
+
+MHD_Result Server::Impl::onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
+                                   const char*, const char* data, std::size_t* size, void** context) {
+  Impl& s = *static_cast<Impl*>(self);
+  auto* exchange = static_cast<Exchange*>(*context);
+  if (!exchange) {
+    // First call: the headers are in, the body (if any) not yet.
+    exchange = new Exchange;  // freed by onCompleted
+    *context = exchange;
+    Request& req = exchange->request;
+    req.method = method;
+    req.path = url;
+    req.peer = peerOf(connection);
+    req.contentType = header(connection, MHD_HTTP_HEADER_CONTENT_TYPE);
+    if (auto answer = s.route(*exchange)) return send(connection, *answer);
+    // A declared length says at once that the body is too large; a chunked body is
+    // counted below as it arrives.
+    std::string declared = header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    std::uint64_t length = 0;
+    auto [end, ec] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+    if (ec == std::errc{} && end == declared.data() + declared.size() && length > kMaxBodyBytes)
+      return send(connection, refuse(req, 413, "request body too large (at most 16 KB)"));
+    return MHD_YES;
+  }
+  Request& req = exchange->request;
+  if (*size > 0) {
+    if (req.body.size() + *size > kMaxBodyBytes) {
+      // Refused while it is read: the connection closes here, with nothing more read.
+      refuse(req, 413, "request body too large (at most 16 KB), connection closed");
+      return MHD_NO;
+    }
+    req.body.append(data, *size);
+    *size = 0;
+    return MHD_YES;
+  }
+  return send(connection, s.withForm(*exchange));
+}
+
+void Server::Impl::onCompleted(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+  delete static_cast<Exchange*>(*context);
+  *context = nullptr;
 }
 
 Server::Server(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
@@ -196,48 +346,35 @@ bool Server::start(std::string& error) {
   s.arena = ArenaStore::open(s.settings.dbPath, NameBook::load(s.settings.assetsDir), error);
   if (!s.arena) return false;
 
-  int threads = s.settings.threads > 0 ? s.settings.threads : defaultThreads();
-  s.http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  s.http.set_payload_max_length(kMaxBodyBytes);
-  s.http.set_read_timeout(kIoTimeoutSeconds);
-  s.http.set_write_timeout(kIoTimeoutSeconds);
-  s.http.set_keep_alive_timeout(kIoTimeoutSeconds);
-  s.http.set_keep_alive_max_count(100000);  // the default of 5 reconnects all the time
-  s.http.set_tcp_nodelay(true);  // headers and body go out in two writes: no 40 ms delayed-ACK stall
-  s.routes();
-
-  if (s.settings.port == 0) {
-    s.port = s.http.bind_to_any_port(s.settings.host);
-  } else if (s.http.bind_to_port(s.settings.host, s.settings.port)) {
-    s.port = s.settings.port;
-  }
-  if (s.port <= 0) {
-    error = "cannot listen on " + s.settings.host + ":" + std::to_string(s.settings.port);
-    s.port = -1;
+  int boundPort = -1;
+  int listener = openListener(s.settings.host, s.settings.port, boundPort, error);
+  if (listener < 0) return false;
+  unsigned threads = static_cast<unsigned>(s.settings.threads > 0 ? s.settings.threads : defaultThreads());
+  s.daemon = MHD_start_daemon(
+      MHD_USE_EPOLL_INTERNAL_THREAD, 0, nullptr, nullptr, &Impl::onRequest, &s,
+      MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listener),
+      MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_CONNECTION_TIMEOUT, kIdleTimeoutSeconds,
+      MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+      MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, &s,
+      MHD_OPTION_END);
+  if (!s.daemon) {
+    close(listener);
+    error = "the HTTP server did not start on port " + std::to_string(boundPort);
     return false;
   }
-  s.thread = std::thread([&s] {
-    s.http.listen_after_bind();
-    s.listenReturned = true;
-  });
-  // httplib's stop() does nothing until the listener is running, so wait for it here:
-  // otherwise a stop soon after start would leave the listener blocked in accept().
-  while (!s.http.is_running() && !s.listenReturned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (s.listenReturned) {
-    s.thread.join();
-    error = "the listener stopped at once on port " + std::to_string(s.port);
-    s.port = -1;
-    return false;
-  }
+  s.port = boundPort;
   return true;
 }
 
 int Server::port() const { return impl_->port; }
 
 void Server::stop() {
-  if (!impl_->thread.joinable()) return;
-  impl_->http.stop();
-  impl_->thread.join();
+  if (!impl_->daemon) return;
+  MHD_stop_daemon(impl_->daemon);  // closes the listening socket and every connection
+  impl_->daemon = nullptr;
 }
 
 }  // namespace vantor::server

@@ -1,12 +1,15 @@
 #pragma once
 // vantor-server: the game server and the announcement server in one. Tests and main()
-// share this class; start() returns once the socket listens, requests run on a pool.
+// share this class; start() returns once the socket listens, requests run on event loops.
 #include <memory>
 #include <string>
 
 #include "server/Options.h"
 
 namespace vantor::server {
+
+// Connections held at once, all clients together; main() raises the open-file limit to match.
+constexpr unsigned kMaxConnections = 4096;
 
 class Server {
 public:

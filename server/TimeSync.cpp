@@ -31,8 +31,11 @@ TimeAnswer answerTimeSync(const TimeRequest& request, std::int64_t now, const Ti
   TimeAnswer answer;
   answer.serverTime = now;
   answer.dayStamp = dayStampAt(now, rules.utcOffsetMinutes);
-  // A settime from the future (a clock set back, a save copied between servers) pays nothing.
-  std::int64_t away = request.settime > 0 && request.settime <= now ? (now - request.settime) / 60 : 0;
+  // Offline minutes are the minutes the game was not running, so only the start-up sync
+  // pays them: the periodic one comes while the game plays. A settime from the future
+  // (a clock set back, a save copied between servers) pays nothing.
+  bool startUp = request.select == 1;
+  std::int64_t away = startUp && request.settime > 0 && request.settime <= now ? (now - request.settime) / 60 : 0;
   away = std::min<std::int64_t>(away, std::max<std::int32_t>(rules.maxAwayMinutes, 0));
   if (away >= 1) {
     answer.resultCode = 1;

@@ -8,6 +8,7 @@ namespace vantor::server {
 
 struct TimeRules {
   std::int32_t maxAwayMinutes = 1440;   // offline reward is paid for one day at most
+  static constexpr std::int32_t kMaxAwayLimit = 10080;  // a week: the most --max-away may say
   std::int32_t utcOffsetMinutes = 480;  // the server's day starts at midnight UTC+8
 };
 

@@ -2,8 +2,28 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include "server/Server.h"
+
+namespace {
+
+// Thousands of open connections need as many descriptors; the usual soft limit is 1024.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  rlim_t wanted = 2 * vantor::server::kMaxConnections;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) wanted = limit.rlim_max;
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) return;
+  rlim_t before = limit.rlim_cur;
+  limit.rlim_cur = wanted;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) wanted = before;
+  if (wanted < vantor::server::kMaxConnections + 64)
+    std::fprintf(stderr, "vantor-server: only %llu open files allowed; fewer connections can be held\n",
+                 static_cast<unsigned long long>(wanted));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -24,6 +44,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  raiseOpenFileLimit();
   vantor::server::Server server(*settings);
   if (!server.start(error)) {
     std::fprintf(stderr, "vantor-server: %s\n", error.c_str());

@@ -249,6 +249,22 @@ TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
     close(silent);
 }
 
+TEST_F(TimeSyncTest, MinutesOfPlayAreNotPaidAsOfflineMinutes) {
+    Pelmor_SaveALoad::set("Vantor_时间记录", "1767223800");  // away 30 minutes before this start
+    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    Pelmor_SaveALoad::set("Vantor_等级记录", 1);
+    startNewGame();
+    EXPECT_EQ(count("的经验奖励"), 1);
+    // Returns to town after ten minutes of play: only the clock is stored.
+    advanceServerClock(10 * 60);
+    TimeList::set_lognEvent();
+    frames(1);
+    EXPECT_TRUE(saw("select=2"));
+    EXPECT_EQ(count("的经验奖励"), 1);
+    EXPECT_EQ(count("toast 80 0x00FF00 江湖时辰已同步"), 1);
+    EXPECT_EQ(stored("时间记录"), json("1767226200"));
+}
+
 TEST_F(TimeSyncTest, PeriodicSyncWithoutNetworkWarnsInRed) {
     startNewGame();
     const json before = stored("时间记录");

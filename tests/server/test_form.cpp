@@ -27,6 +27,20 @@ TEST(ParseForm, DecodesFieldsAndRefusesAmbiguousBodies) {
   for (const auto& c : cases) EXPECT_EQ(parseForm(c.body), c.expected) << c.body;
 }
 
+TEST(ParseForm, SaysWhyItRefuses) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"select=1&id1=a&id1=b", "id1 is given twice"},
+      {"a%62c=1&abc=2", "abc is given twice"},
+      {"id1=%zz", "malformed form body (broken % escape)"},
+      {"=3", "malformed form body (a field without a name)"},
+  };
+  for (const auto& [body, reason] : cases) {
+    std::string why;
+    EXPECT_FALSE(parseForm(body, &why)) << body;
+    EXPECT_EQ(why, reason) << body;
+  }
+}
+
 TEST(ParseInt32, TakesDecimalIntegersWithin32Bits) {
   const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
       {"0", 0}, {"-0", 0}, {"007", 7}, {"-10", -10}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
@@ -59,8 +73,32 @@ TEST(IsValidName, OneTo32CharactersOfCleanUtf8) {
       {"\xED\xA0\x80", false},      // surrogate
       {"\xE5\xBC", false},          // cut short
       {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"a\xC2\x80", false},          // U+0080, the first C1 control
+      {"a\xC2\x85" "b", false},         // U+0085 next line
+      {"a\xC2\x9F", false},          // U+009F, the last C1 control
+      {"a\xC2\xA0" "b", true},          // U+00A0 no-break space is text
+      {"\xE2\x80\xAA\xE5\xBC\xA0", false},  // U+202A left-to-right embedding
+      {"\xE2\x80\xAE\xE5\xBC\xA0", false},  // U+202E right-to-left override
+      {"\xE2\x81\xA6\xE5\xBC\xA0", false},  // U+2066 left-to-right isolate
+      {"\xE5\xBC\xA0\xE2\x81\xA9", false},  // U+2069 pop directional isolate
+      {"\xE2\x80\xA9", true},                 // U+2029 lies outside both ranges
+      {"\xE2\x80\xAF", true},                 // U+202F narrow no-break space
+      {"\xE2\x81\xA5", true},                 // U+2065
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(isValidName(name), expected) << name;
+}
+
+TEST(NameFault, NamesWhatIsWrong) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"\xC3\x28", "is not well-formed UTF-8"},
+      {"", "must be 1 to 32 characters"},
+      {std::string(33, 'x'), "must be 1 to 32 characters"},
+      {"a\x1B[31m", "holds a control character"},
+      {"a\xC2\x9B", "holds a control character"},
+      {"\xE2\x80\xAE\xE5\xBC\xA0", "holds a text direction mark"},
+  };
+  for (const auto& [name, fault] : cases) EXPECT_STREQ(nameFault(name), fault) << name;
+  EXPECT_EQ(nameFault("慕容复"), nullptr);
 }
 
 TEST(FormReader, KeepsTheFirstReason) {

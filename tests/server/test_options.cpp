@@ -43,7 +43,7 @@ TEST(Options, ReadsEveryFlag) {
 TEST(Options, RefusesBadCommandLines) {
   const std::vector<std::vector<const char*>> cases = {
       {"--listen", "127.0.0.1"}, {"--listen", ":80"}, {"--listen", "host:65536"}, {"--listen", "host:x"},
-      {"--listen"}, {"--db", ""}, {"--bogus"}, {"--test-clock=1"}, {"--max-away", "-1"},
+      {"--listen"}, {"--db", ""}, {"--bogus"}, {"--test-clock=1"}, {"--max-away", "-1"}, {"--max-away", "10081"},
       {"--utc-offset", "15"}, {"--utc-offset", "+8:5"}, {"--utc-offset", "14:30"}, {"--utc-offset", "--1"},
       {"--threads", "0"}, {"18765"},
   };
@@ -52,6 +52,15 @@ TEST(Options, RefusesBadCommandLines) {
     EXPECT_FALSE(parse(args, &error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
   }
+}
+
+TEST(Options, CapsAwayMinutesAtOneWeek) {
+  auto week = parse({"--max-away", "10080"});
+  ASSERT_TRUE(week);
+  EXPECT_EQ(week->time.maxAwayMinutes, 10080);
+  std::string error;
+  EXPECT_FALSE(parse({"--max-away=40000000"}, &error));
+  EXPECT_EQ(error, "--max-away: expected whole minutes from 0 to 10080 (one week)");
 }
 
 TEST(Options, ParsesUtcOffsets) {

@@ -34,16 +34,19 @@ TEST(AnswerTimeSync, CountsWholeMinutesAwayAndSinceTheGiftStarted) {
   };
   const Case cases[] = {
       {"first sync", {1, 0, 0}, {}, 0, 0, 0},
-      {"30 minutes away", {2, kNow - 30 * 60 - 59, 0}, {}, 1, 30, 0},
-      {"59 seconds away", {2, kNow - 59, 0}, {}, 0, 0, 0},
-      {"exactly one minute", {2, kNow - 60, 0}, {}, 1, 1, 0},
+      {"30 minutes away", {1, kNow - 30 * 60 - 59, 0}, {}, 1, 30, 0},
+      {"59 seconds away", {1, kNow - 59, 0}, {}, 0, 0, 0},
+      {"exactly one minute", {1, kNow - 60, 0}, {}, 1, 1, 0},
+      {"periodic sync: the game was running", {2, kNow - 30 * 60, 0}, {}, 0, 0, 0},
+      {"periodic sync a day later", {2, kNow - 86400, 0}, {}, 0, 0, 0},
       {"settime from the future", {1, kNow + 600, 0}, {}, 0, 0, 0},
       {"three days capped", {1, kNow - 3 * 86400, 0}, {}, 1, 1440, 0},
       {"own cap", {1, kNow - 3 * 86400, 0}, {90, 480}, 1, 90, 0},
       {"cap of zero pays nothing", {1, kNow - 3 * 86400, 0}, {0, 480}, 0, 0, 0},
       {"gift running 45 minutes", {2, kNow, kNow - 45 * 60 - 30}, {}, 0, 0, 45},
       {"gift started in the future", {2, kNow, kNow + 120}, {}, 0, 0, 0},
-      {"gift not over cap", {2, kNow - 30 * 60, kNow - 3 * 86400}, {}, 1, 30, 3 * 1440},
+      {"gift not over cap", {1, kNow - 30 * 60, kNow - 3 * 86400}, {}, 1, 30, 3 * 1440},
+      {"periodic sync counts the gift", {2, kNow - 30 * 60, kNow - 45 * 60}, {}, 0, 0, 45},
   };
   for (const auto& c : cases) {
     TimeAnswer answer = answerTimeSync(c.request, kNow, c.rules);
@@ -61,12 +64,14 @@ using TimeEndpoint = testing::ServerTest;
 TEST_F(TimeEndpoint, WalksThroughOfflineMinutesNewDayAndGiftOnTheTestClock) {
   start();
   auto clock = [&](const std::string& form) { return postJson("/test/clock", form)["now"].get<std::int64_t>(); };
-  auto sync = [&](const std::string& settime, const std::string& quest) {
-    return postJson("/game/gameTime.php", "select=2&settime=" + settime + "&setQuestTime=" + quest)["server"];
+  // select 1 is the start-up sync, 2 the periodic one.
+  auto sync = [&](int select, const std::string& settime, const std::string& quest) {
+    return postJson("/game/gameTime.php", "select=" + std::to_string(select) + "&settime=" + settime +
+                                              "&setQuestTime=" + quest)["server"];
   };
 
   EXPECT_EQ(clock("set=" + std::to_string(kNow - 1800)), kNow - 1800);
-  auto first = sync("0", "0");
+  auto first = sync(1, "0", "0");
   ASSERT_EQ(first.size(), 6u);
   EXPECT_EQ(first[0], 0);
   EXPECT_TRUE(first[1].is_string());
@@ -75,22 +80,31 @@ TEST_F(TimeEndpoint, WalksThroughOfflineMinutesNewDayAndGiftOnTheTestClock) {
   EXPECT_EQ(first[4], 20240101);
   EXPECT_EQ(first[5], 0);
 
-  // 30 minutes later, one second before midnight at UTC+8, with a gift started at the first sync.
-  EXPECT_EQ(clock("advance=1800"), kNow);
-  auto back = sync(first[3], first[3]);
+  // 20 minutes of play: the periodic sync pays no offline minutes but counts the gift.
+  EXPECT_EQ(clock("advance=1200"), kNow - 600);
+  auto playing = sync(2, first[3], first[3]);
+  EXPECT_EQ(playing[0], 0);
+  EXPECT_EQ(playing[1], "江湖时辰已同步");
+  EXPECT_EQ(playing[2], 0);
+  EXPECT_EQ(playing[5], 20);
+
+  // The game closed then and started again 10 minutes later, one second before midnight at UTC+8.
+  EXPECT_EQ(clock("advance=600"), kNow);
+  auto back = sync(1, playing[3], first[3]);
   EXPECT_EQ(back[0], 1);
-  EXPECT_EQ(back[2], 30);
+  EXPECT_EQ(back[1], "欢迎回来，大侠离开了10分钟，");
+  EXPECT_EQ(back[2], 10);
   EXPECT_EQ(back[3], std::to_string(kNow));
   EXPECT_EQ(back[4], 20240101);
   EXPECT_EQ(back[5], 30);
 
   EXPECT_EQ(clock("advance=1"), kNow + 1);
-  auto newDay = sync(back[3], first[3]);
+  auto newDay = sync(2, back[3], first[3]);
   EXPECT_EQ(newDay[0], 0);
   EXPECT_EQ(newDay[4], 20240102);
 
   EXPECT_EQ(clock("advance=" + std::to_string(5 * 86400)), kNow + 1 + 5 * 86400);
-  auto longAway = sync(newDay[3], "0");
+  auto longAway = sync(1, newDay[3], "0");
   EXPECT_EQ(longAway[0], 1);
   EXPECT_EQ(longAway[2], 1440);
   EXPECT_EQ(longAway[4], 20240107);
