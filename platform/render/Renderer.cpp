@@ -794,7 +794,8 @@ bool Renderer::loadFont(const std::string& path, std::string& error) {
 bool Renderer::fontLoaded() { return fontBytes() != nullptr; }
 
 void Renderer::showError(const std::string& title, const std::string& message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), impl_->window);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), impl_->window) != 0)
+        std::fprintf(stderr, "render: cannot show a message box: %s\n", SDL_GetError());
 }
 
 void Renderer::connectTextInput() {
@@ -1007,6 +1008,8 @@ std::string Renderer::prefPath() {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // callers join with their own '/'
     return dir;
 }
+
+void Renderer::shutdown() { SDL_Quit(); }
 
 std::string Renderer::basePath() { return takeSdlString(SDL_GetBasePath()); }
 
