@@ -27,6 +27,8 @@ int main() {
     if (!plat::Renderer::loadFont(plat::AssetManager::path(Starup::font), error)) {
         std::fprintf(stderr, "vantor: %s\n", error.c_str());
         renderer->showError("Vantor", "The game cannot start: " + error + ".\nInstall it again with its assets folder.");
+        renderer.reset();
+        plat::Renderer::shutdown();
         return 3;
     }
     Pelmor_SaveALoad::setFolder(plat::Renderer::prefPath());
@@ -48,5 +50,7 @@ int main() {
 
     Pelmor_SaveALoad::flushToDisk();
     engine.drawHook = nullptr;
+    renderer.reset();
+    plat::Renderer::shutdown();
     return 0;
 }

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <cmath>
@@ -685,23 +688,42 @@ void Renderer::Impl::sweep() {
 namespace {
 
 // Glyph advances of one size, for measuring only. A width is the sum of its glyphs'
-// advances: far quicker than asking the font about every string (a long
-// announcement measures each word and line), and within a few pixels of the drawn
-// width, for which layouts leave slack.
+// advances, read from the font's metrics table without loading the glyphs: far
+// quicker than asking SDL_ttf about every string (a long announcement measures each
+// word and line, and may hold thousands of distinct characters), and within a few
+// pixels of the drawn width, for which layouts leave slack.
 struct MeasureSize {
-    OpenFont font;
-    int boldExtra = 0;  // what emboldening adds to a text's width
-    std::unordered_map<char32_t, int> advance;
+    FT_Face face = nullptr;
+    std::shared_ptr<const std::string> bytes;  // what the face reads
+    double boldExtra = 0;                      // what emboldening adds to a text's width
+    std::unordered_map<char32_t, FT_Fixed> advance;
+
+    MeasureSize() = default;
+    MeasureSize(MeasureSize&& o) noexcept
+        : face(std::exchange(o.face, nullptr)), bytes(std::move(o.bytes)), boldExtra(o.boldExtra),
+          advance(std::move(o.advance)) {}
+    MeasureSize& operator=(MeasureSize&& o) noexcept {
+        std::swap(face, o.face);
+        std::swap(bytes, o.bytes);
+        boldExtra = o.boldExtra;
+        advance.swap(o.advance);
+        return *this;
+    }
+    ~MeasureSize() {
+        if (face) FT_Done_Face(face);
+    }
 };
 
-constexpr size_t kMeasureSizes = 32;
-constexpr size_t kMaxAdvances = 65536;  // per size; past it the size starts afresh
+constexpr size_t kMeasureSizes = 16;
+constexpr size_t kMaxAdvances = 32768;  // per size (about 1.3 MB); past it the size starts afresh
 
 struct Measuring {
     bool ttf = false;
+    FT_Library library = nullptr;
     LruCache<int, MeasureSize> sizes{kMeasureSizes, SIZE_MAX};
     ~Measuring() {
-        sizes.clear();  // the fonts close while SDL_ttf is still up
+        sizes.clear();  // the faces go before their library
+        if (library) FT_Done_FreeType(library);
         if (ttf) TTF_Quit();
     }
 };
@@ -714,13 +736,19 @@ Measuring& measuring() {
 MeasureSize* measureSize(int px) {
     Measuring& m = measuring();
     if (MeasureSize* found = m.sizes.find(px)) return found;
-    MeasureSize fresh{OpenFont(px, false), 0, {}};
-    if (!fresh.font.font) return nullptr;
-    OpenFont bold(px, true);
-    int plain = 0, emboldened = 0;
-    if (bold.font && TTF_SizeUTF8(fresh.font.font, "\u4E00", &plain, nullptr) == 0 &&
-        TTF_SizeUTF8(bold.font, "\u4E00", &emboldened, nullptr) == 0)
-        fresh.boldExtra = std::max(0, emboldened - plain);
+    MeasureSize fresh;
+    fresh.bytes = fontBytes();
+    if (!fresh.bytes || !m.library) return nullptr;
+    if (FT_New_Memory_Face(m.library, reinterpret_cast<const FT_Byte*>(fresh.bytes->data()), FT_Long(fresh.bytes->size()),
+                           0, &fresh.face) != 0)
+        return nullptr;
+    // The size SDL_ttf gives a font opened at px points (72 dpi).
+    if (FT_Set_Char_Size(fresh.face, 0, FT_F26Dot6(px) * 64, 72, 72) != 0) return nullptr;
+    OpenFont plain(px, false), bold(px, true);
+    int w = 0, wb = 0;
+    if (plain.font && bold.font && TTF_SizeUTF8(plain.font, "\u4E00", &w, nullptr) == 0 &&
+        TTF_SizeUTF8(bold.font, "\u4E00", &wb, nullptr) == 0)
+        fresh.boldExtra = std::max(0, wb - w);
     return &m.sizes.valueAt(m.sizes.put(px, std::move(fresh), 1));
 }
 
@@ -729,19 +757,16 @@ double measureWithFont(std::string_view utf8, double size, bool bold) {
     MeasureSize* ms = measureSize(px);
     if (!ms) return estimateTextWidth(utf8, size, bold);
     if (ms->advance.size() > kMaxAdvances) ms->advance.clear();
-    long w = 0;
+    FT_Fixed w = 0;  // 16.16 pixels
     for (char32_t cp : utf8::decode(utf8)) {
         auto [it, fresh] = ms->advance.try_emplace(cp, 0);
-        if (fresh) {
-            int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-            if (TTF_GlyphMetrics32(ms->font.font, Uint32(cp), &minX, &maxX, &minY, &maxY, &advance) == 0)
-                it->second = advance;
-        }
+        if (fresh) FT_Get_Advance(ms->face, FT_Get_Char_Index(ms->face, FT_ULong(cp)), FT_LOAD_NO_HINTING, &it->second);
         w += it->second;
     }
-    if (bold && w > 0) w += ms->boldExtra;
+    double width = double(w) / 65536.0;
+    if (bold && width > 0) width += ms->boldExtra;
     // Measured at whole pixels; scale back to the size asked for.
-    return double(w) * size / px;
+    return width * size / px;
 }
 
 }  // namespace
@@ -751,6 +776,10 @@ void Renderer::useFontMetrics() {
     if (!m.ttf) {
         if (TTF_Init() != 0) return;
         m.ttf = true;
+    }
+    if (!m.library && FT_Init_FreeType(&m.library) != 0) {
+        m.library = nullptr;
+        return;
     }
     m.sizes.clear();
     plat::textMeasure = measureWithFont;
@@ -794,7 +823,8 @@ bool Renderer::loadFont(const std::string& path, std::string& error) {
 bool Renderer::fontLoaded() { return fontBytes() != nullptr; }
 
 void Renderer::showError(const std::string& title, const std::string& message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), impl_->window);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), impl_->window) != 0)
+        std::fprintf(stderr, "render: cannot show a message box: %s\n", SDL_GetError());
 }
 
 void Renderer::connectTextInput() {
@@ -1007,6 +1037,8 @@ std::string Renderer::prefPath() {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // callers join with their own '/'
     return dir;
 }
+
+void Renderer::shutdown() { SDL_Quit(); }
 
 std::string Renderer::basePath() { return takeSdlString(SDL_GetBasePath()); }
 

@@ -57,6 +57,8 @@ public:
     // Window mode: an error message box over the window (start-up failures).
     void showError(const std::string& title, const std::string& message);
 
+    // Ends SDL once the last renderer is gone: its video, event and D-Bus state go too.
+    static void shutdown();
     // Per-user folder for the save ("" when the platform has none).
     static std::string prefPath();
     // Folder of the running executable ("" when unknown).
