@@ -9,6 +9,7 @@
 #include "shell/GameJZUi_Spr.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
+#include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/StoreMirror.h"
@@ -23,6 +24,8 @@ void put(const std::string& name, json v) { Pelmor_SaveALoad::set("Vantor_" + na
 json nine0() { return json::array({0, 0, 0, 0, 0, 0, 0, 0, 0}); }
 
 const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "裤子记录", "鞋子记录", "护腕记录", "首饰记录", "项链记录"};
+
+const char* const kUnsavedTip = "存档无法写入，本次进度将不会保存！";
 
 // A decimal integer from 0 to 2147483647, as a number or as digits.
 bool sendableTime(const json& v) {
@@ -53,6 +56,8 @@ std::shared_ptr<FirstBlood> FirstBlood::create() {
 void FirstBlood::start() {
     GameJZUi = std::make_shared<GameJZUi_Spr>();
     auto first = Pelmor_SaveALoad::get("Vantor_是否第一次登录记录");
+    // The run goes on in memory; the player should know before playing that it is lost at exit.
+    if (Pelmor_SaveALoad::unsaved()) Pelmor_GameTips(80, kUnsavedTip, {.YanSe = 4});
     const bool returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
     if (returning) {
         loadPath();
