@@ -56,8 +56,6 @@ std::shared_ptr<FirstBlood> FirstBlood::create() {
 void FirstBlood::start() {
     GameJZUi = std::make_shared<GameJZUi_Spr>();
     auto first = Pelmor_SaveALoad::get("Vantor_是否第一次登录记录");
-    // The run goes on in memory; the player should know before playing that it is lost at exit.
-    if (Pelmor_SaveALoad::unsaved()) Pelmor_GameTips(80, kUnsavedTip, {.YanSe = 4});
     const bool returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
     if (returning) {
         loadPath();
@@ -166,6 +164,9 @@ void FirstBlood::waitForPlaces(bool newGame) {
             GameUiList("GameZYUi");
             GameZYUiAs::speedEvent = 1;  // held until the start-up sync answers
         }
+        // The run goes on in memory; the player should know before playing that it is lost
+        // at exit. Over the first screen, and above the start-up sync's message at 80.
+        if (Pelmor_SaveALoad::unsaved()) Pelmor_GameTips(85, kUnsavedTip, {.YanSe = 4});
     });
 }
 

@@ -123,10 +123,11 @@ TEST_F(FirstBloodTest, ReturningHeroWithAnUnsendableTimeGetsZero) {
 }
 
 TEST_F(FirstBloodTest, ARunThatCannotBeSavedIsToldAtStartUp) {
-    const std::string unsaved = "toast 80 0xFF0000 存档无法写入，本次进度将不会保存！";
+    const std::string unsaved = "toast 85 0xFF0000 存档无法写入，本次进度将不会保存！";
     std::vector<std::string> lines;
     plat::setTranscriptSink([&](const std::string& l) { lines.push_back(l); });
-    FirstBlood::create();  // in memory by choice, as the tests run: nothing to tell
+    auto inMemory = FirstBlood::create();  // in memory by choice, as the tests run: nothing to tell
+    frames(2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), unsaved), 0);
 
     std::string dir = (std::filesystem::temp_directory_path() / "vantor-locked-XXXXXX").string();
@@ -136,7 +137,9 @@ TEST_F(FirstBloodTest, ARunThatCannotBeSavedIsToldAtStartUp) {
         ASSERT_TRUE(otherCopy);
         Pelmor_SaveALoad::reset();
         Pelmor_SaveALoad::setFolder(dir);
+        lines.clear();
         auto fb = FirstBlood::create();
+        frames(2);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), unsaved), 1);
         EXPECT_EQ(get("经验记录"), json::array({0, 100000}));  // a new game plays on in memory
         Pelmor_SaveALoad::reset();
