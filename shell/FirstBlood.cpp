@@ -9,6 +9,7 @@
 #include "shell/GameJZUi_Spr.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
+#include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/StoreMirror.h"
@@ -23,6 +24,8 @@ void put(const std::string& name, json v) { Pelmor_SaveALoad::set("Vantor_" + na
 json nine0() { return json::array({0, 0, 0, 0, 0, 0, 0, 0, 0}); }
 
 const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "裤子记录", "鞋子记录", "护腕记录", "首饰记录", "项链记录"};
+
+const char* const kUnsavedTip = "存档无法写入，本次进度将不会保存！";
 
 // A decimal integer from 0 to 2147483647, as a number or as digits.
 bool sendableTime(const json& v) {
@@ -161,6 +164,9 @@ void FirstBlood::waitForPlaces(bool newGame) {
             GameUiList("GameZYUi");
             GameZYUiAs::speedEvent = 1;  // held until the start-up sync answers
         }
+        // The run goes on in memory; the player should know before playing that it is lost
+        // at exit. Over the first screen, and above the start-up sync's message at 80.
+        if (Pelmor_SaveALoad::unsaved()) Pelmor_GameTips(85, kUnsavedTip, {.YanSe = 4});
     });
 }
 

@@ -7,6 +7,7 @@
 
 std::string Pelmor_SaveALoad::folder_;
 bool Pelmor_SaveALoad::opened_ = false;
+bool Pelmor_SaveALoad::unsaved_ = false;
 std::shared_ptr<plat::LocalStore> Pelmor_SaveALoad::store_;
 std::shared_ptr<plat::LocalStore> Pelmor_SaveALoad::pending_;
 Pelmor_SaveALoad::Value Pelmor_SaveALoad::memory_ = Value::object();
@@ -15,9 +16,15 @@ Pelmor_SaveALoad::Value& Pelmor_SaveALoad::dictionary() {
     if (!opened_) {
         opened_ = true;
         if (!store_ && !folder_.empty()) {
-            store_ = plat::FileStore::open(folder_, "LSODB");
+            std::string why;
+            store_ = plat::FileStore::open(folder_, "LSODB", std::chrono::seconds(1), &why);
             // The game plays on as if there were no save; nothing of this run survives it.
-            if (!store_) std::fprintf(stderr, "Pelmor_SaveALoad: LSODB cannot be opened; the save stays in memory\n");
+            unsaved_ = !store_;
+            if (unsaved_)
+                std::fprintf(stderr,
+                             "Pelmor_SaveALoad: the save %s/LSODB cannot be opened (%s); this run plays in memory "
+                             "and its progress will not be saved\n",
+                             folder_.c_str(), why.c_str());
         }
     }
     return store_ ? store_->data() : memory_;
@@ -70,6 +77,11 @@ void Pelmor_SaveALoad::statusReported(plat::WriteStatus status) {
 
 void Pelmor_SaveALoad::setFolder(const std::string& dir) { folder_ = dir; }
 
+bool Pelmor_SaveALoad::unsaved() {
+    dictionary();
+    return unsaved_;
+}
+
 void Pelmor_SaveALoad::flushToDisk() {
     if (store_) store_->flush();
 }
@@ -85,5 +97,6 @@ void Pelmor_SaveALoad::reset() {
     flushToDisk();
     store_.reset();
     opened_ = false;
+    unsaved_ = false;
     memory_ = Value::object();
 }

@@ -22,6 +22,9 @@ public:
     static std::optional<Value> set(const std::string& key, Value value);
     // The folder of the save file; before first use. "" (the default) keeps it in memory only.
     static void setFolder(const std::string& dir);
+    // True when the save folder's file could not be opened (another copy of the game
+    // holds it, the folder is not writable): this run plays in memory only.
+    static bool unsaved();
     // Makes every write durable now (on exit).
     static void flushToDisk();
 
@@ -38,6 +41,7 @@ private:
 
     static std::string folder_;
     static bool opened_;
+    static bool unsaved_;
     static std::shared_ptr<plat::LocalStore> store_;    // null: the in-memory dictionary
     static std::shared_ptr<plat::LocalStore> pending_;  // a store whose write is pending
     static Value memory_;

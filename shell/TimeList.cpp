@@ -13,7 +13,6 @@
 
 using nlohmann::json;
 
-
 void TimeList::set_TimeListSX(const std::string& MinuteAll) {
     Pelmor_SaveALoad::set("Vantor_时间记录", MinuteAll);
     ListConstant::时间记录 = vantor::storedText("Vantor_时间记录");

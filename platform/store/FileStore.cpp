@@ -101,8 +101,25 @@ T get(const std::uint8_t* p) {
     return v;
 }
 
+// errno is kept for the caller's reason.
 void trace(const char* what, const std::string& path) {
-    std::fprintf(stderr, "store: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+    const int e = errno;
+    std::fprintf(stderr, "store: %s %s: %s\n", what, path.c_str(), std::strerror(e));
+    errno = e;
+}
+
+// Why a file could not be opened or created, in words a player's report can carry.
+std::string reasonOf(int e) {
+    switch (e) {
+        case EACCES:
+        case EPERM: return "no permission to write the save folder or file";
+        case EROFS: return "the save folder is on a read-only disk";
+        case ENOENT: return "the save folder does not exist";
+        case EISDIR: return "something other than a file is in the way";
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        default: return std::strerror(e);
+    }
 }
 
 // Repeats pread or pwrite until all n bytes are through; false on an error or end of file.
@@ -184,8 +201,8 @@ struct Loaded {
     std::array<Region, FileStore::kSlots> slots{};
     int latest = -1;
     std::uint64_t maxSeq = 0;
-    std::uint64_t seq = 0;    // sequence number of the record loaded
-    bool fellBack = false;    // a newer record (or one of unknown age) failed its checks
+    std::uint64_t seq = 0;  // sequence number of the record loaded
+    int lost = 0;           // records newer than it, or of unknown age, that failed their checks
 };
 
 bool readFile(int fd, Loaded& out) {
@@ -196,12 +213,12 @@ bool readFile(int fd, Loaded& out) {
     if (!preadAll(fd, dir.data(), dir.size(), 0)) return false;
 
     std::array<Region, FileStore::kSlots> regions{};
-    std::uint64_t bestSeq = 0, newestFailed = 0;
-    bool unknownFailed = false;  // a directory entry or record header too broken to date
+    std::uint64_t bestSeq = 0;
+    std::vector<std::uint64_t> failed;  // 0: a directory entry or record header too broken to date
     for (int i = 0; i < FileStore::kSlots; ++i) {
         if (!decodeDirEntry(dir.data() + i * kDirEntrySpacing, i, regions[i])) {
             regions[i] = {};
-            unknownFailed = true;
+            failed.push_back(0);
             continue;
         }
         std::uint64_t seq = 0;  // sequence numbers start at 1
@@ -213,13 +230,12 @@ bool readFile(int fd, Loaded& out) {
             out.latest = i;
             out.data = std::move(value);
         } else if (!ok && regions[i].capacity > 0) {
-            if (seq == 0) unknownFailed = true;
-            newestFailed = std::max(newestFailed, seq);
+            failed.push_back(seq);
         }
     }
     if (out.latest < 0) return false;
     out.seq = bestSeq;
-    out.fellBack = unknownFailed || newestFailed > bestSeq;
+    out.lost = int(std::count_if(failed.begin(), failed.end(), [&](std::uint64_t s) { return s == 0 || s > bestSeq; }));
 
     // After a power cut two entries may name overlapping regions; keep only disjoint
     // ones so that no write can land on the record just loaded.
@@ -316,8 +332,12 @@ std::string copyAside(int fd, const std::string& path) {
 }  // namespace
 
 std::shared_ptr<FileStore> FileStore::open(const std::string& dir, const std::string& name,
-                                           std::chrono::milliseconds syncInterval) {
-    if (dir.empty() || name.empty()) return nullptr;
+                                           std::chrono::milliseconds syncInterval, std::string* why) {
+    auto refuse = [why](std::string reason) -> std::shared_ptr<FileStore> {
+        if (why) *why = std::move(reason);
+        return nullptr;
+    };
+    if (dir.empty() || name.empty()) return refuse("no save folder");
     const std::string path = dir + "/" + name;
     std::string damaged;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -325,29 +345,41 @@ std::shared_ptr<FileStore> FileStore::open(const std::string& dir, const std::st
         if (fd < 0 && errno == ENOENT && createEmpty(dir, path)) fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             trace("cannot open", path);
-            return nullptr;
+            return refuse(reasonOf(errno));
         }
         struct stat st{};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool statted = ::fstat(fd, &st) == 0;
+        if (!statted || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             trace("cannot use", path);
+            const std::string reason = !statted                ? reasonOf(errno)
+                                       : !S_ISREG(st.st_mode) ? "something other than a file is in the way"
+                                       : errno == EWOULDBLOCK ? "another copy of the game has the save open"
+                                                              : reasonOf(errno);
             ::close(fd);
-            return nullptr;
+            return refuse(reason);
         }
         Loaded loaded;
         if (readFile(fd, loaded)) {
-            if (loaded.fellBack) {
-                // The records that failed are the player's latest progress: keep them for
-                // a look, and refuse the file rather than write over them uncopied.
+            const auto seq = static_cast<unsigned long long>(loaded.seq);
+            const char* empty = loaded.data.empty() ? " (an empty save: a new game starts)" : "";
+            if (loaded.lost == 1) {
+                // What a kill during a write leaves: that one write is lost, as promised.
+                std::fprintf(stderr, "store: %s: the last write did not complete; loaded record %llu%s\n",
+                             path.c_str(), seq, empty);
+            } else if (loaded.lost > 1) {
+                // More than the last write failed: the player's latest progress is in those
+                // records. Keep them for a look, and refuse the file rather than write over
+                // them uncopied.
                 damaged = copyAside(fd, path);
                 if (damaged.empty()) {
                     ::close(fd);
-                    return nullptr;
+                    return refuse("its newest records are damaged and no copy of them can be kept: " +
+                                  reasonOf(errno));
                 }
                 std::fprintf(stderr,
-                             "store: %s: the newest record failed its checks; loaded record %llu%s instead; "
+                             "store: %s: the newest records failed their checks; loaded record %llu%s instead; "
                              "the file was kept as %s\n",
-                             path.c_str(), static_cast<unsigned long long>(loaded.seq),
-                             loaded.data.empty() ? " (an empty save: a new game starts)" : "", damaged.c_str());
+                             path.c_str(), seq, empty, damaged.c_str());
             }
             // What was loaded becomes the durable record the writes must keep clear of.
             if (::fdatasync(fd) != 0) trace("cannot sync", path);
@@ -359,9 +391,9 @@ std::shared_ptr<FileStore> FileStore::open(const std::string& dir, const std::st
         ::close(fd);
         if (attempt > 0) break;  // not even a fresh file reads back
         damaged = moveAside(path);
-        if (damaged.empty()) return nullptr;
+        if (damaged.empty()) return refuse("it holds no valid record and cannot be moved aside: " + reasonOf(errno));
     }
-    return nullptr;
+    return refuse("a new save file does not read back");
 }
 
 FileStore::FileStore(int fd, nlohmann::json data, const std::array<Region, kSlots>& slots, int latest,

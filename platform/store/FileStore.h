@@ -26,13 +26,16 @@ class FileStore final : public LocalStore {
 public:
     // Opens `dir`/`name`, creating it when missing. A file that holds no valid record
     // (empty, cut short, foreign) is renamed to `name`.damaged-N and a new one started.
-    // When the newest record fails its checks and an older one loads, a copy of the
-    // file is kept as `name`.damaged-N first, and standard error names the record loaded.
+    // When an older record loads because newer ones fail their checks, standard error
+    // names the record loaded; when more than the one write a kill can interrupt failed,
+    // a copy of the file is kept as `name`.damaged-N before anything is written.
     // nullptr when the file cannot be used: no such folder, no rights, something other
     // than a file in the way, or another process holding it.
-    // `syncInterval` bounds how much a power cut can lose; tests shorten it.
+    // `syncInterval` bounds how much a power cut can lose; tests shorten it. `why`, when
+    // given, receives the reason of a refusal.
     static std::shared_ptr<FileStore> open(const std::string& dir, const std::string& name,
-                                           std::chrono::milliseconds syncInterval = std::chrono::seconds(1));
+                                           std::chrono::milliseconds syncInterval = std::chrono::seconds(1),
+                                           std::string* why = nullptr);
 
     ~FileStore() override;
     FileStore(const FileStore&) = delete;

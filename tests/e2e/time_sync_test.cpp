@@ -331,6 +331,7 @@ TEST_F(TimeSyncTest, HostileAnswersWriteNothingAndAreRetried) {
         vantor::testing::nested(80000, R"({"server":)", "}", "1"),
         R"({"server":[1,"欢迎回来",-100,"1767225600",20260101,0]})",
     };
+    const json dayBefore = stored("每日奖励记录");
     for (const std::string& body : hostile) {
         fake.answer(body);
         transcript.clear();
@@ -344,7 +345,7 @@ TEST_F(TimeSyncTest, HostileAnswersWriteNothingAndAreRetried) {
         EXPECT_FALSE(saw("获得："));
         EXPECT_EQ(stored("时间记录"), json("1767223800"));
         EXPECT_EQ(stored("经验记录"), json::array({5000, 100000}));
-        EXPECT_EQ(stored("每日奖励记录"), json());
+        EXPECT_EQ(stored("每日奖励记录"), dayBefore);
         fb->GameJZUi->remove();
         fb.reset();
 
@@ -362,6 +363,7 @@ TEST_F(TimeSyncTest, HugeMinutesAwayGrantNoMoreThanTheTop) {
     ListConstant::Ip地址 = fake.url("/game/gameTime.php");
     Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
     Pelmor_SaveALoad::set("Vantor_等级记录", 1);
+    Pelmor_SaveALoad::set("Vantor_经验记录", json::array({0, 100000}));
     startNewGame();
     EXPECT_TRUE(saw("欢迎回来，获得：2147483647 的经验奖励"));
     EXPECT_EQ(stored("经验记录"), json::array({2147483647 - 100000, 200000}));

@@ -120,8 +120,8 @@ std::map<std::uint64_t, std::size_t> recordsBySeq(const std::string& bytes) {
     return at;
 }
 
-// The newest records failing their checks: an older one loads, but only after a copy
-// of the file is kept aside, and standard error says which record it was.
+// The newest records failing their checks: an older one loads and standard error says
+// which; when more than the last write is lost, a copy of the file is kept first.
 TEST(FileStore, FallingBackToAnOlderRecordKeepsACopyAndSaysSo) {
     const struct {
         const char* what;
@@ -131,8 +131,10 @@ TEST(FileStore, FallingBackToAnOlderRecordKeepsACopyAndSaysSo) {
         const char* wantMessage;
     } cases[] = {
         {"nothing damaged", 0, {{"n", 3}}, false, ""},
-        {"the newest damaged", 1, {{"n", 2}}, true, "loaded record 3 instead"},
-        {"both recent damaged", 2, Json::object(), true, "loaded record 1 (an empty save: a new game starts)"},
+        // As a kill during the last write leaves it: that write is lost, nothing kept.
+        {"the newest damaged", 1, {{"n", 2}}, false, "the last write did not complete; loaded record 3"},
+        {"both recent damaged", 2, Json::object(), true,
+         "the newest records failed their checks; loaded record 1 (an empty save: a new game starts) instead"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,17 +162,17 @@ TEST(FileStore, FallingBackToAnOlderRecordKeepsACopyAndSaysSo) {
         ASSERT_TRUE(store);
         EXPECT_EQ(store->data(), c.wantData);
         EXPECT_EQ(fs::exists(dir.path / "LSODB.damaged-1"), c.wantCopy);
+        EXPECT_NE(said.find(c.wantMessage), std::string::npos) << said;
         if (c.wantCopy) {
             EXPECT_EQ(store->damagedCopy(), (dir.path / "LSODB.damaged-1").string());
             EXPECT_EQ(readFile(dir.path / "LSODB.damaged-1"), bytes);
-            EXPECT_NE(said.find(c.wantMessage), std::string::npos) << said;
             EXPECT_NE(said.find("LSODB.damaged-1"), std::string::npos) << said;
             // The store goes on in its own file; the copy is left alone.
             store->data()["n"] = 9;
             EXPECT_EQ(store->write(), WriteOutcome::Done);
             EXPECT_EQ(readFile(dir.path / "LSODB.damaged-1"), bytes);
         } else {
-            EXPECT_EQ(said, "");
+            EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
         }
     }
 }

@@ -3,7 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
+#include "platform/store/FileStore.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
 #include "shell/GameReset.h"
@@ -184,6 +189,33 @@ TEST_F(FirstBloodTest, ReturningHeroWithAnUnsendableTimeGetsZero) {
         FirstBlood::create();
         EXPECT_EQ(get("时间记录"), v);
     }
+}
+
+TEST_F(FirstBloodTest, ARunThatCannotBeSavedIsToldAtStartUp) {
+    const std::string unsaved = "toast 85 0xFF0000 存档无法写入，本次进度将不会保存！";
+    std::vector<std::string> lines;
+    plat::setTranscriptSink([&](const std::string& l) { lines.push_back(l); });
+    auto inMemory = FirstBlood::create();  // in memory by choice, as the tests run: nothing to tell
+    frames(2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), unsaved), 0);
+
+    std::string dir = (std::filesystem::temp_directory_path() / "vantor-locked-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(dir.data()));
+    {
+        auto otherCopy = plat::FileStore::open(dir, "LSODB");
+        ASSERT_TRUE(otherCopy);
+        Pelmor_SaveALoad::reset();
+        Pelmor_SaveALoad::setFolder(dir);
+        lines.clear();
+        auto fb = FirstBlood::create();
+        frames(2);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), unsaved), 1);
+        EXPECT_EQ(get("经验记录"), json::array({0, 100000}));  // a new game plays on in memory
+        Pelmor_SaveALoad::reset();
+        Pelmor_SaveALoad::setFolder("");
+    }
+    plat::setTranscriptSink(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(FirstBloodTest, TablesLoadLaterAndFillOneBasedLists) {

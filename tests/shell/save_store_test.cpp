@@ -112,20 +112,34 @@ TEST_F(SaveStore, AbsentIsNotNull) {
 struct SaveStoreFallback : vantor::testing::FreshGame {};
 struct SaveStorePending : vantor::testing::FreshGame {};
 
+// The game plays on in memory, says why on standard error and reports the run as
+// unsaved, so that the player is told at start-up.
 TEST_F(SaveStoreFallback, RunsInMemoryWhenTheFileCannotBeOpened) {
+    std::shared_ptr<plat::FileStore> holder;  // a second copy of the game
     struct Case {
         const char* name;
         std::function<fs::path(const fs::path& root)> prepare;  // gives the folder
+        const char* reason;                                     // "" when nothing is wrong
     };
     const std::vector<Case> cases = {
-        {"LSODB is a directory", [](const fs::path& root) { fs::create_directory(root / "LSODB"); return root; }},
-        {"folder is a file", [](const fs::path& root) { writeFile(root / "f", "x"); return root / "f"; }},
-        {"no such folder", [](const fs::path& root) { return root / "missing"; }},
-        {"folder read-only", [](const fs::path& root) {
+        {"LSODB is a directory", [](const fs::path& root) { fs::create_directory(root / "LSODB"); return root; },
+         "something other than a file is in the way"},
+        {"folder is a file", [](const fs::path& root) { writeFile(root / "f", "x"); return root / "f"; },
+         "Not a directory"},
+        {"no such folder", [](const fs::path& root) { return root / "missing"; }, "the save folder does not exist"},
+        {"folder read-only",
+         [](const fs::path& root) {
              fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
              return root;
-         }},
-        {"in memory by choice", [](const fs::path&) { return fs::path(); }},
+         },
+         "no permission to write the save folder or file"},
+        {"held by another copy",
+         [&](const fs::path& root) {
+             holder = plat::FileStore::open(root.string(), "LSODB");
+             return root;
+         },
+         "another copy of the game has the save open"},
+        {"in memory by choice", [](const fs::path&) { return fs::path(); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,11 +148,19 @@ TEST_F(SaveStoreFallback, RunsInMemoryWhenTheFileCannotBeOpened) {
         Save::reset();
         Save::setFolder(c.prepare(root.path).string());
         const auto before = listing(root.path);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Save::set("Vantor_姓名记录", "张三"), std::nullopt);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Save::unsaved(), *c.reason != 0);
+        if (*c.reason) {
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+            EXPECT_NE(said.find("will not be saved"), std::string::npos) << said;
+        }
         EXPECT_EQ(Save::set("Vantor_姓名记录", "李四"), Json("张三"));
         EXPECT_EQ(Save::get("Vantor_姓名记录"), Json("李四"));
         Save::reset();
         EXPECT_EQ(listing(root.path), before);
+        holder.reset();
     }
 }
 
