@@ -200,9 +200,8 @@ struct Loaded {
     Json data;
     std::array<Region, FileStore::kSlots> slots{};
     int latest = -1;
-    std::uint64_t maxSeq = 0;
     std::uint64_t seq = 0;  // sequence number of the record loaded
-    int lost = 0;           // records newer than it, or of unknown age, that failed their checks
+    int lost = 0;           // writes newer than it, or of unknown age, whose records failed their checks
 };
 
 bool readFile(int fd, Loaded& out) {
@@ -224,7 +223,6 @@ bool readFile(int fd, Loaded& out) {
         std::uint64_t seq = 0;  // sequence numbers start at 1
         Json value;
         const bool ok = readRecord(fd, size, regions[i], seq, value);
-        out.maxSeq = std::max(out.maxSeq, seq);
         if (ok && (out.latest < 0 || seq > bestSeq)) {
             bestSeq = seq;
             out.latest = i;
@@ -235,7 +233,12 @@ bool readFile(int fd, Loaded& out) {
     }
     if (out.latest < 0) return false;
     out.seq = bestSeq;
-    out.lost = int(std::count_if(failed.begin(), failed.end(), [&](std::uint64_t s) { return s == 0 || s > bestSeq; }));
+    // The store numbers its next write one past the record it loaded, so a write cut
+    // short at a kill and cut short again after the restart bears the same number: one
+    // lost write, however often it was retried.
+    std::erase_if(failed, [&](std::uint64_t s) { return s != 0 && s <= bestSeq; });
+    std::sort(failed.begin(), failed.end());
+    out.lost = int(std::unique(failed.begin(), failed.end()) - failed.begin());
 
     // After a power cut two entries may name overlapping regions; keep only disjoint
     // ones so that no write can land on the record just loaded.
@@ -384,7 +387,7 @@ std::shared_ptr<FileStore> FileStore::open(const std::string& dir, const std::st
             // What was loaded becomes the durable record the writes must keep clear of.
             if (::fdatasync(fd) != 0) trace("cannot sync", path);
             std::shared_ptr<FileStore> store(
-                new FileStore(fd, std::move(loaded.data), loaded.slots, loaded.latest, loaded.maxSeq + 1, syncInterval));
+                new FileStore(fd, std::move(loaded.data), loaded.slots, loaded.latest, loaded.seq + 1, syncInterval));
             store->damagedCopy_ = damaged;
             return store;
         }
