@@ -53,6 +53,12 @@ std::optional<std::string> readNotice(const std::string& path, std::string& erro
     return std::nullopt;
   }
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  // The game reads answers of at most 64 KB: quotes, line breaks and the brackets make
+  // the answer longer than the text, and a longer answer would show no board at all.
+  if (noticeJson(text).size() > kMaxNoticeBytes) {
+    error = "the notice file " + path + " is larger than 64 KB once sent as JSON";
+    return std::nullopt;
+  }
   return text;
 }
 

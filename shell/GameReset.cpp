@@ -20,6 +20,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/net/Http.h"
 #include "platform/time/Engine.h"
+#include "shell/FirstBlood.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
@@ -72,7 +73,7 @@ Initial takeInitial() {
     i.keep(Servers::game, Servers::notice, plat::AssetManager::root());
 
     // Start-up and the native overlays.
-    i.keep(Starup::stageTextUi, Game::root, Game::firstBlood, Game::loaded, tefaUi::spr, tefaUi::newSecretRealm,
+    i.keep(Starup::stageTextUi, Game::root, Game::firstBlood, Game::loaded, FirstBlood::syncWaiting, tefaUi::spr, tefaUi::newSecretRealm,
            Pelmor_Sprite::Vis_Null);
 
     // Hero screens and the idle cycle.
@@ -82,7 +83,8 @@ Initial takeInitial() {
            GameZYUiAs::huodong);
     i.keep(GameType::MonsterExp, GameType::MapType, GameType::MonsterType, GameType::BuyItemstrue);
     i.keep(GameCJUi_Spr::spr_GameCJUi, GameCJUi_Spr::id1, GameCJUi_Spr::timu);
-    i.keep(GameGGUi_Spr::spr_GameGGUi, GameGGUi_Spr::id1, GameGGUi_Spr::GGOn, GameGGUiAs::exploreProgress);
+    i.keep(GameGGUi_Spr::spr_GameGGUi, GameGGUi_Spr::id1, GameGGUi_Spr::GGOn, GameGGUi_Spr::GGMark,
+           GameGGUiAs::exploreProgress);
     i.keep(GameNGUi_Spr::spr_GameNGUi, GameNGUi_Spr::onui, GameDZUi_Spr::spr_GameDZUi, GameDZUi_Spr::id1);
     i.keep(GameBBUi_Spr::spr_GameBBUi, Add_RoleNum::openBB, Add_RoleNum::openBB_nr);
 

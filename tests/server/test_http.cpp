@@ -47,6 +47,12 @@ TEST_F(Http, RefusesToStartWithoutItsNoticeOrDatabase) {
   settings.noticeFile = (dir / "bad.html").string();
   EXPECT_FALSE(Server(settings).start(error));
 
+  // Under 64 KB as text, past it as the answer the game reads.
+  std::ofstream(dir / "quoted.html", std::ios::binary) << std::string(40 * 1024, '"');
+  settings.noticeFile = (dir / "quoted.html").string();
+  EXPECT_FALSE(Server(settings).start(error));
+  EXPECT_NE(error.find("64 KB"), std::string::npos) << error;
+
   settings.noticeFile.clear();
   settings.dbPath = (dir / "no" / "such" / "folder" / "arena.db").string();
   EXPECT_FALSE(Server(settings).start(error));
