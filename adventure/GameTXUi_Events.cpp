@@ -223,7 +223,7 @@ void GameTXUiAs::add_an_Event(int kind, int32_t n) {
 }
 
 void GameTXUiAs::startFight() {
-    const BattleSide hero{toInt(heroCombatPower()), tx::numberOf(ad[6]), tx::numberOf(ad[7]), L::轻功记录};
+    const BattleSide hero{heroFightPower(), tx::numberOf(ad[6]), tx::numberOf(ad[7]), L::轻功记录};
     const int32_t qg = tx::numberOf(bd[8]);
     const BattleSide enemy{tx::numberOf(bd[3]), tx::numberOf(bd[6]), tx::numberOf(bd[7]), qg};
     BattleSetup setup;

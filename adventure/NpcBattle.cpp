@@ -1,6 +1,7 @@
 #include "adventure/NpcBattle.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "hero/Add_RoleNum.h"
 #include "shell/Convert.h"
@@ -9,24 +10,34 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Random.h"
 
-using vantor::toInt;
+using vantor::capInt;
+
+namespace {
+// A combat number past the 32-bit range stops at its end: wrapped, a huge attack or
+// chance (an arena record may hold any value) would turn negative and lose the fight.
+int32_t combatInt(double v) {
+    if (!std::isfinite(v)) return 0;
+    return int32_t(std::trunc(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
+}
+}  // namespace
 
 BattleNumbers NpcXmlList(const BattleSide& hero, const BattleSide& opponent, int32_t H, int32_t F) {
     const double q = hero.agility, qo = opponent.agility;
     BattleNumbers n;
     // Division first: the rounding of 100 / x × y is part of the game's balance.
-    n.MeSDNum = std::min(toInt(100.0 / opponent.power * q + H), 100);
-    n.YouSDNum = std::min(toInt(100.0 / hero.power * qo + H), 100);
+    n.MeSDNum = std::min(combatInt(100.0 / opponent.power * q + H), 100);
+    n.YouSDNum = std::min(combatInt(100.0 / hero.power * qo + H), 100);
     const auto strike = [H](int32_t outer, int32_t inner, int32_t& chance) {
-        if (outer - inner > 0) return outer - inner;
-        chance -= H;  // no penetration: the whole outer force, but harder to land
-        return outer;
+        const int64_t through = int64_t(outer) - inner;
+        if (through > 0) return double(through);
+        chance = capInt(int64_t(chance) - H);  // no penetration: the whole outer force, but harder to land
+        return double(outer);
     };
-    n.MeGJNum = toInt(double(strike(hero.outer, opponent.inner, n.MeSDNum)) * F);
-    n.YouGJNum = toInt(double(strike(opponent.outer, hero.inner, n.YouSDNum)) * F);
+    n.MeGJNum = combatInt(strike(hero.outer, opponent.inner, n.MeSDNum) * F);
+    n.YouGJNum = combatInt(strike(opponent.outer, hero.inner, n.YouSDNum) * F);
     const double both = double(opponent.agility) + hero.agility;
-    n.MeCSNum = toInt(100.0 / both * qo + 1);
-    n.YouCSNum = toInt(100.0 / both * q);
+    n.MeCSNum = combatInt(100.0 / both * qo + 1);
+    n.YouCSNum = combatInt(100.0 / both * q);
     return n;
 }
 
@@ -39,6 +50,8 @@ double heroCombatPower() {
     using L = ListConstant;
     return double(L::气血记录) / 100 + double(L::真气记录) / 100 + L::外功记录 + L::内功记录 + L::轻功记录;
 }
+
+int32_t heroFightPower() { return combatInt(heroCombatPower()); }
 
 std::string defeatAdvice(const std::string& opponentName) {
     return "您可以通过以下内容提升自己：\n1、属性洗髓来配出一个适合的属性。\n2、通过锻造来升级您的装备。\n"
@@ -140,7 +153,7 @@ void BattleRoutine::NpcBattle(int32_t BattleNum) {
 namespace {
 // Written when the line shows; the exploration heal may have raised the HP meanwhile.
 void wound(const std::function<int32_t()>& hp, const std::function<void(int32_t)>& set, int32_t d) {
-    if (set) set(std::max((hp ? hp() : 0) - d, 0));
+    if (set) set(std::max(capInt(int64_t(hp ? hp() : 0) - d), 0));
 }
 }  // namespace
 
@@ -153,9 +166,10 @@ void BattleRoutine::strike(bool hero) {
     const int32_t h = hp ? hp() : 0;
     const int32_t r = vantor::percentRoll();
     const int32_t G = hero ? n.MeGJNum : n.YouGJNum;
-    const int32_t d = boundedDamage(vantor::randomInt(G - 10, G));
+    const int32_t d = boundedDamage(vantor::randomInt(capInt(int64_t(G) - 10), G));
     const bool hit = r <= (hero ? n.MeSDNum : n.YouSDNum);
-    if (hit && h - d < 0) {
+    // In 64 bits: an HP near the bottom of the range (an arena record's) must not wrap.
+    if (hit && int64_t(h) - d < 0) {
         buzhou = 4;
         decide(hero);
         return;

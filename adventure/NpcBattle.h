@@ -16,7 +16,7 @@
 // One side's statistics as the fight reads them; the screen converts its fields with
 // vantor::toInt, so a text that is not a number counts as 0.
 struct BattleSide {
-    int32_t power = 0;    // P (hero: heroCombatPower() truncated) or Po
+    int32_t power = 0;    // P (hero: heroFightPower()) or Po
     int32_t outer = 0;    // 外功
     int32_t inner = 0;    // 内功
     int32_t agility = 0;  // 轻功
@@ -37,7 +37,8 @@ inline constexpr int32_t kBattleHitExplore = 60, kBattleDamageExplore = 20;  // 
 inline constexpr int32_t kBattleHitAccept = 50, kBattleDamageAccept = 8;
 
 // The combat numbers from both sides (division before multiplication, in doubles, as
-// the game has always computed them; a division by zero stores 0).
+// the game has always computed them; a division by zero stores 0, and a number past
+// the 32-bit range stops at its end instead of wrapping).
 BattleNumbers NpcXmlList(const BattleSide& hero, const BattleSide& opponent, int32_t H, int32_t F);
 
 // Field 8 text: agility + "(" + chance + "%命中)"; with plainAtZero (exploration) a
@@ -47,6 +48,8 @@ std::string hitSuffixText(int32_t agility, int32_t chance, bool plainAtZero = fa
 // 气血 / 100 + 真气 / 100 + 外功 + 内功 + 轻功 of the effective attributes, as a real;
 // field ad3 shows it with vantor::realText, the fight uses it truncated.
 double heroCombatPower();
+// P: heroCombatPower() truncated, stopping at the 32-bit ends like the combat numbers.
+int32_t heroFightPower();
 
 // The log's replacement 1500 ms after a defeat (all users but the accept-challenge duel).
 std::string defeatAdvice(const std::string& opponentName);

@@ -72,8 +72,10 @@ void mj_zy::install() {
 }
 
 int32_t mj_zy::realmPower() {
-    return toInt(double(ListConstant::气血记录) + ListConstant::真气记录 +
-                 100.0 * (double(ListConstant::外功记录) + ListConstant::内功记录));
+    // Stops at the top: wrapped, the strongest hero's power would turn negative and the
+    // first drain would lose the run.
+    using L = ListConstant;
+    return vantor::capInt(int64_t(L::气血记录) + L::真气记录 + 100 * (int64_t(L::外功记录) + L::内功记录));
 }
 
 void mj_zy::mj_fb() {

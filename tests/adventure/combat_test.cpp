@@ -78,6 +78,18 @@ struct NumbersCase {
     BattleNumbers want;
 };
 
+std::vector<int32_t> all(const BattleNumbers& n) {
+    return {n.MeSDNum, n.YouSDNum, n.MeGJNum, n.YouGJNum, n.MeCSNum, n.YouCSNum};
+}
+template <size_t N>
+void expectNumbers(const NumbersCase (&cases)[N]) {
+    for (const NumbersCase& c : cases)
+        EXPECT_EQ(all(NpcXmlList(c.hero, c.opponent, c.H, c.F)), all(c.want))
+            << "hero " << c.hero.power << "/" << c.hero.outer << "/" << c.hero.inner << "/" << c.hero.agility
+            << ", opponent " << c.opponent.power << "/" << c.opponent.outer << "/" << c.opponent.inner << "/"
+            << c.opponent.agility;
+}
+
 TEST(CombatNumbers, FollowTheOrderOfEvaluationCapsAndPenetration) {
     const NumbersCase cases[] = {
         // 100/500×50+60 = 70, 100/1000×40+60 = 64; shares 100/90×40+1 and 100/90×50.
@@ -94,13 +106,25 @@ TEST(CombatNumbers, FollowTheOrderOfEvaluationCapsAndPenetration) {
         {{1000, 100, 0, 0}, {500, 0, 0, 50}, 60, 20, {60, 5, 2000, 0, 101, 0}},
         {{0, 100, 0, 0}, {500, 0, 0, 0}, 60, 20, {60, -60, 2000, 0, 0, 0}},
     };
-    for (const NumbersCase& c : cases) {
-        const BattleNumbers n = NpcXmlList(c.hero, c.opponent, c.H, c.F);
-        const std::vector<int32_t> got{n.MeSDNum, n.YouSDNum, n.MeGJNum, n.YouGJNum, n.MeCSNum, n.YouCSNum};
-        const std::vector<int32_t> want{c.want.MeSDNum, c.want.YouSDNum, c.want.MeGJNum,
-                                        c.want.YouGJNum, c.want.MeCSNum, c.want.YouCSNum};
-        EXPECT_EQ(got, want) << "hero agility " << c.hero.agility << ", opponent power " << c.opponent.power;
-    }
+    expectNumbers(cases);
+}
+
+TEST(CombatNumbers, StopAtThe32BitEndsInsteadOfWrapping) {
+    // An arena record may hold any 32-bit value; a wrapped number would turn a huge
+    // chance or attack negative (and the subtractions overflowed).
+    const NumbersCase cases[] = {
+        // Opponent agility 2e9 against hero power 1: raw 2e11 is a chance of 100, then 40.
+        {{1, 0, 0, 50}, {1000, 0, 0, 2000000000}, 60, 20, {5, 40, 0, 0, 100, 0}},
+        // Outer force across the whole range: the hero's attack stops at the top, the
+        // opponent's at the bottom.
+        {{1000, INT32_MAX, 10, 50}, {1000, INT32_MIN, INT32_MIN, 50}, 60, 20, {65, 5, INT32_MAX, INT32_MIN, 51, 50}},
+        {{1000, 200000000, 0, 50}, {1000, 0, 0, 50}, 60, 20, {65, 5, INT32_MAX, 0, 51, 50}},
+        // A chance at the bottom that cannot penetrate stays at the bottom.
+        {{1, 0, 0, 50}, {1000, 0, 0, -2000000000}, 60, 20, {5, INT32_MIN, 0, 0, 101, 0}},
+    };
+    expectNumbers(cases);
+    L::气血记录 = L::真气记录 = L::外功记录 = L::内功记录 = L::轻功记录 = INT32_MAX;
+    EXPECT_EQ(heroFightPower(), INT32_MAX);
 }
 
 TEST(CombatNumbers, HitSuffixAndCombatPower) {
@@ -295,6 +319,35 @@ TEST_F(CombatTest, AFightEndsOnlyByADecisiveHitUnlessNeitherSideCanLandOne) {
         EXPECT_EQ(endings, c.endings) << c.MeSD << "/" << c.YouSD;
         EXPECT_EQ(log.rfind(c.endings[0] == "won" ? heroWon + heroFinal : foeWon + foeFinal, 0), 0u);
         EXPECT_EQ(c.endings[0] == "won" ? opponentHp : heroHp, 0);
+        battle->stop();
+    }
+}
+
+TEST_F(CombatTest, HpAndAttackAtThe32BitEndsStrikeWithoutWrapping) {
+    // The hero strikes and hits; an arena record's HP or attack may sit at either end.
+    const struct {
+        int32_t hp, attack;
+        std::vector<Draw> damage;
+        int32_t hpAfter, step;
+        std::string line;
+    } cases[] = {
+        {INT32_MIN, 50, {{45, 40, 50}}, 0, 4, heroFinal},  // below 0 already: the final blow
+        {INT32_MAX, INT32_MAX, {{INT32_MAX, INT32_MAX - 10, INT32_MAX}}, 0, 3, heroHit(INT32_MAX)},
+        {10, INT32_MIN + 5, {}, 9, 3, heroHit(1)},  // any draw of a negative attack does 1
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        endings.clear();
+        opponentHp = c.hp;
+        numbers(100, 0, c.attack, 0, 50, 50);
+        std::vector<Draw> draws{{1, 1, 100}, {1, 1, 100}};
+        draws.insert(draws.end(), c.damage.begin(), c.damage.end());
+        script(draws);
+        exchange();
+        EXPECT_EQ(battle->buzhou, c.step) << c.hp;
+        advance(500);
+        EXPECT_EQ(opponentHp, c.hpAfter) << c.hp;
+        EXPECT_EQ(log.rfind(c.line, 0), 0u) << log;
         battle->stop();
     }
 }

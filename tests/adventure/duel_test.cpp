@@ -259,6 +259,33 @@ TEST_F(DuelTest, WonDuelPaysOnceOnTheClaim) {
     }
 }
 
+TEST_F(DuelTest, StageRewardsAndTheNextStageStopAtTheTop) {
+    struct Case {
+        int32_t stage, exp, silver, next;
+    };
+    // Past 42949 the stage's experience would wrap into a negative grant; at the last
+    // stage the claim's next stage would overflow.
+    for (const Case c : {Case{42950, INT32_MAX, 42950000, 42951}, Case{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}}) {
+        SCOPED_TRACE(c.stage);
+        newGame();
+        onStage();
+        GameZYUi_Spr::spr_GameZYUi = plat::Sprite::create();
+        seed("Vantor_关卡记录", c.stage);
+        L::关卡记录 = c.stage;
+        hero(true);
+        openDropped(DuelKind::Stage);
+        EXPECT_EQ(text(DuelKind::Stage, "it1"), "银币" + std::to_string(c.silver));
+        fightOut(DuelKind::Stage);
+        ASSERT_TRUE(shown(DuelKind::Stage, "an4"));
+        EXPECT_EQ(toasts(30, 8, "+" + std::to_string(c.exp) + "经验"), 1);
+        tap(child<plat::Button>(DuelKind::Stage, "an4"));
+        advance(400);
+        EXPECT_EQ(toasts(30, 99, "+" + std::to_string(c.silver) + "银币"), 1);
+        EXPECT_EQ(saved("Vantor_关卡记录"), c.next);
+        EXPECT_EQ(L::关卡记录, c.next);
+    }
+}
+
 TEST_F(DuelTest, LostDuelOffersAnotherFightAndChangesNoRecord) {
     struct Case {
         DuelKind kind;

@@ -106,6 +106,26 @@ TEST_F(SecretRealmTest, LabelOpensAReadyPanelAndCloseGivesEverythingBack) {
     EXPECT_TRUE(ready(*again));
 }
 
+TEST_F(SecretRealmTest, RealmPowerStopsAtTheTopInsteadOfWrapping) {
+    struct Case {
+        int qixue, zhenqi, waigong, neigong;
+        int32_t power;
+    };
+    for (const Case c : {Case{1000, 500, 3, 4, 2200}, Case{0, 0, 21474836, 0, 2147483600},
+                         Case{0, 0, 21474837, 0, INT32_MAX}, Case{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}}) {
+        hero(7, 0, c.qixue, c.zhenqi, c.waigong, c.neigong);
+        EXPECT_EQ(mj_zy::realmPower(), c.power) << c.waigong;
+    }
+    // So the strongest hero's drain is paid and the run goes on.
+    hero(2, 1000, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    auto panel = open();
+    ASSERT_TRUE(panel);
+    click(panel->mj.ks);
+    ms(1000);
+    EXPECT_EQ(startingWith("秘境挑战失败"), 0);
+    EXPECT_EQ(startingWith("战斗力 -"), 1);
+}
+
 TEST_F(SecretRealmTest, StartPaysTheShownCostOrRefuses) {
     struct Case {
         double silver;
