@@ -191,7 +191,8 @@ DuelOpponent acceptOpponent(int32_t Lv, int32_t n) {
     o.level = Lv >= 3 ? randomInt(Lv - 1, Lv + 2) : Lv;
     const int32_t b = acceptBand(Lv);
     o.power = 88 * b + 148;
-    int32_t R = o.power - (14 + n);
+    // In 64 bits: a hero's inner force may stand anywhere up to the top of the range.
+    int32_t R = vantor::capInt(int64_t(o.power) - 14 - n);
     std::array<int32_t, 5> s{};
     for (size_t i = 1; i <= 4; ++i) {
         if (R > 0) {
@@ -202,8 +203,8 @@ DuelOpponent acceptOpponent(int32_t Lv, int32_t n) {
     const int32_t s5 = R;
     o.goodEvil = randomInt(-10, 10);
     o.hp = (s[3] + 1) * 100;
-    o.mp = (s5 + 1) * 100;
-    o.outer = s[1] + n + 10;
+    o.mp = vantor::capInt((int64_t(s5) + 1) * 100);
+    o.outer = vantor::capInt(int64_t(s[1]) + n + 10);
     o.inner = s[4] + 1;
     o.agility = s[2] + 1;
     return o;

@@ -190,6 +190,11 @@ TEST_F(DuelTest, AcceptChallengeOpponentFollowsTheHerosLevel) {
         // Inner force at least Po − 14: every share 0 and 真气 (R + 1) × 100.
         {2, 500, {{0, 0, 1023}, {0, 0, 2440}, {3, 3, 5}, {0, -10, 10}},
          {"", 2, po3, 100, (po3 - 514 + 1) * 100, 510, 1, 1, 0}},
+        // A huge inner force: 真气 and the outer force stop at the 32-bit ends.
+        {2, 30000000, {{0, 0, 1023}, {0, 0, 2440}, {3, 3, 5}, {0, -10, 10}},
+         {"", 2, po3, 100, INT32_MIN, 30000010, 1, 1, 0}},
+        {2, INT32_MAX, {{0, 0, 1023}, {0, 0, 2440}, {3, 3, 5}, {0, -10, 10}},
+         {"", 2, po3, 100, INT32_MIN, INT32_MAX, 1, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
