@@ -351,7 +351,10 @@ double GamePMUiAs::heroPower() {
 
 json GamePMUiAs::heroRecord() {
     using L = ListConstant;
-    return {{"id1", L::姓名记录},          {"id2", numText(L::等级记录)}, {"id3", vantor::realText(heroPower())},
+    // Every field of a record is read as a 32-bit number: a power past the top would be
+    // refused by the server, and the win could never be uploaded.
+    const double power = std::min(heroPower(), double(INT32_MAX));
+    return {{"id1", L::姓名记录},          {"id2", numText(L::等级记录)}, {"id3", vantor::realText(power)},
             {"id4", numText(L::气血记录)}, {"id5", numText(L::真气记录)}, {"id6", numText(L::外功记录)},
             {"id7", numText(L::内功记录)}, {"id8", numText(L::轻功记录)}, {"id9", numText(L::善恶记录)}};
 }

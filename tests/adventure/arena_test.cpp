@@ -343,6 +343,11 @@ TEST_F(ArenaTest, RecordsSentAsText) {
                                               {"id9", "-3"}}));
     ListConstant::气血记录 = 12300;
     EXPECT_EQ(GamePMUiAs::heroRecord()["id3"], "245");  // whole: no fraction part
+    // A power past 32 bits is sent at the top, which the server and every reader accept.
+    ListConstant::气血记录 = ListConstant::真气记录 = ListConstant::外功记录 = INT32_MAX;
+    EXPECT_EQ(GamePMUiAs::heroRecord()["id3"], "2147483647");
+    ListConstant::外功记录 = INT32_MAX - 100000000;
+    EXPECT_EQ(GamePMUiAs::heroRecord()["id3"], "2090433409.94");
 
     // A level past the opponents' table fights with its last row.
     const auto& pk = *ListConstant::BossPK;
