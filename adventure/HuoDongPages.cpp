@@ -34,15 +34,15 @@ void draw(const std::shared_ptr<HuoDongUiAs>& panel, const PageText& p) {
 }
 
 // The action line of a paid page.
-std::string costLine(int32_t c, const char* currency) { return c == 0 ? "本次免费" : "-" + numText(c) + currency; }
+std::string costLine(int64_t c, const char* currency) { return c == 0 ? "本次免费" : "-" + std::to_string(c) + currency; }
 
 // A paid page: the description ends with the cost of the next use; one reward line.
 void drawPaid(const std::shared_ptr<HuoDongUiAs>& panel, const std::string& key, const char* title, const char* text,
               const char* currency, size_t rewardLine, const char* reward) {
     if (!panel) return;
-    const int32_t c = cost(key);
+    const int64_t c = cost(key);
     PageText p{.bt = title,
-               .wz = text + numText(c) + currency + "。",
+               .wz = text + std::to_string(c) + currency + "。",
                .time = costLine(c, currency),
                .timeShown = true,
                .anShown = true};

@@ -26,10 +26,13 @@ inline const nlohmann::json& element(const nlohmann::json& a, size_t i) {
 }
 inline bool flag(const nlohmann::json& a, size_t i) { return truth(element(a, i)); }
 inline int32_t num(const nlohmann::json& a, size_t i) { return vantor::toInt(element(a, i)); }
-// The cost of the next use of a paid page.
-inline int32_t cost(const std::string& key) {
+// The cost of the next use of a paid page, in 64 bits: the costs double with each use
+// and must not wrap into a negative price that would pay the hero.
+inline int64_t cost(const std::string& key) {
     const nlohmann::json pair = vantor::stored(key);
-    return vantor::toInt((double(num(pair, 0)) + num(pair, 1)) * 2);
+    return (int64_t(num(pair, 0)) + num(pair, 1)) * 2;
 }
+// Whether a cost can be paid from a 32-bit balance at all.
+inline bool payable(int64_t cost) { return cost >= 0 && cost <= INT32_MAX; }
 
 }  // namespace huodong

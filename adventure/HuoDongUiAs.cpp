@@ -125,15 +125,18 @@ struct PaidUse {
 
 void claimPaid(const PaidUse& use) {
     const json pair = vantor::stored(use.key);
-    const int32_t a = num(pair, 0), b = num(pair, 1), c = cost(use.key);
+    const int32_t a = num(pair, 0), b = num(pair, 1);
+    const int64_t price = cost(use.key);
     const char* currency = use.gold ? "元宝" : "银币";
-    const bool paid = use.gold ? ledger().add_gold(c, false) : ledger().add_ingot(c, false);
+    const int32_t c = payable(price) ? int32_t(price) : 0;
+    const bool paid = payable(price) && (use.gold ? ledger().add_gold(c, false) : ledger().add_ingot(c, false));
     if (!paid) {
         tip(30, std::string("对不起，您的") + currency + "不够！", 4);
         return;
     }
     if (c != 0) tip(30, "- " + numText(c) + currency, 4);
-    const int32_t nextB = use.nextBIsCost ? c : vantor::toInt(double(a) + 2.0 * b);
+    // The next pair stops at the top of the range, where its cost can no longer be paid.
+    const int32_t nextB = use.nextBIsCost ? c : vantor::capInt(int64_t(a) + 2 * int64_t(b));
     Pelmor_SaveALoad::set(use.key, json::array({use.nextA, nextB}));
     later({use.reward});
 }

@@ -1,6 +1,7 @@
 #include "adventure/mj_zy.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,20 +86,23 @@ void mj_zy::mj_fb() {
 
 void mj_zy::refresh() {
     zl = realmPower();
-    setText(mj.yb, toInt(500.0 * ListConstant::等级记录));
+    // In 64 bits: past level 4294967 the cost no longer fits and must not wrap negative.
+    if (mj.yb) mj.yb->setText(std::to_string(int64_t(500) * ListConstant::等级记录));
     setText(mj.zl, zl);
 }
 
 void mj_zy::mj_ksMouse() {
-    const int32_t cost = mj.yb ? toInt(std::string_view(mj.yb->text())) : 0;
-    // The mirror may still be unset (NaN): that compares false and reads as too little.
-    if (!(cost <= ListConstant::银币记录) || !Add_RoleNum::getRoleNum->add_ingot(cost, false)) {
+    const double cost = mj.yb ? vantor::toReal(nlohmann::json(mj.yb->text())) : 0;
+    // The mirror may still be unset (NaN): that compares false and reads as too little. A
+    // cost outside the 32-bit range is never paid: wrapped, it would pay the hero.
+    const bool payable = cost >= 0 && cost <= INT32_MAX && cost <= ListConstant::银币记录;
+    if (!payable || !Add_RoleNum::getRoleNum->add_ingot(int32_t(cost), false)) {
         Pelmor_GameTips(40, "银币不足", {.YanSe = 4});
         return;
     }
     show({mj.an_x, mj.yb, mj.ybwz, mj.ks}, false);
     JL_goto();
-    Pelmor_GameTips(40, "银币 -" + vantor::numText(cost), {.YanSe = 9});
+    Pelmor_GameTips(40, "银币 -" + vantor::numText(int32_t(cost)), {.YanSe = 9});
 }
 
 void mj_zy::JL_goto() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -149,8 +150,9 @@ std::string boostPercent(int32_t mark) {
 
 int32_t at(const nlohmann::json& a, size_t i) { return a.is_array() && i < a.size() ? toInt(a[i]) : 0; }
 
-// A draw from 1 to a bound that may pass 32 bits before the cut.
-int32_t upTo(double bound) { return vantor::randomInt(1, toInt(bound)); }
+// A draw from 1 to a bound that may pass 32 bits: the bound stops at the top of the range,
+// where a wrapped one would offer a negative amount that nothing grants.
+int32_t upTo(double bound) { return vantor::randomInt(1, bound >= INT32_MAX ? INT32_MAX : toInt(bound)); }
 
 // The exploration screen's return, answered from here: it slides out and its drop panel
 // goes back to where its own return control puts it.

@@ -1,6 +1,7 @@
 #include "hero/GameType.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "adventure/GameRWAs.h"
@@ -119,11 +120,14 @@ void GameType::add_RoleEquipmen() {
     const int32_t S = boosts::shopping();
     int32_t n = toInt(loot(1) / (10.0 / S));
     if (n <= 0) n = 1;
-    const int32_t price = 16 * ListConstant::等级记录;
+    // In 64 bits: at a high level the price passes 2^31 - 1, and a wrapped price would pay
+    // the hero for each piece. A price that no balance can hold buys nothing.
+    const int64_t price = int64_t(16) * ListConstant::等级记录;
+    if (price < 0 || price > INT32_MAX) return;
     for (int32_t i = 0; i < n; ++i) {
         const auto& store = ListConstant::未鉴定记录;
         const bool room = store.is_array() && store.size() >= 2 && toInt(store[0]) < toInt(store[1]);
-        if (room && ledger().add_ingot(price, false)) ledger().add_RoleNullEquipmen(1);
+        if (room && ledger().add_ingot(int32_t(price), false)) ledger().add_RoleNullEquipmen(1);
     }
 }
 

@@ -256,6 +256,46 @@ TEST_F(ActivitiesTest, PaidUsesRiseInCostUntilTheBalanceFallsShort) {
     }
 }
 
+// The costs double with each use: a cost past 2^31 - 1 is shown whole and never paid,
+// where a wrapped cost would have paid the hero; the stored pair stops at the top.
+TEST_F(ActivitiesTest, ACostPastTheThirtyTwoBitRangeIsShownAndRefused) {
+    struct Case {
+        int page;
+        const char *key, *balanceKey, *currency;
+        json pair;
+        double balance;
+        std::vector<std::string> shown;  // the action line before each touch
+        json pairAfter;
+        double left;
+    };
+    const Case cases[] = {
+        {7, "Vantor_每日活动古矿洞", "Vantor_银币记录", "银币", {500, 1073741323}, 2147483647,
+         {"-2147483646银币", "-4294967292银币"}, {500, 2147483146}, 1},
+        {7, "Vantor_每日活动古矿洞", "Vantor_银币记录", "银币", {500, 2147483647}, 2147483647,
+         {"-4294968294银币"}, {500, 2147483647}, 2147483647},
+        {6, "Vantor_每日活动摇钱树", "Vantor_元宝记录", "元宝", {1, 1073741823}, 2000000000,
+         {"-2147483648元宝"}, {1, 1073741823}, 2000000000},
+        {4, "Vantor_每日活动祝福", "Vantor_元宝记录", "元宝", {50, 1073741773}, 2147483647,
+         {"-2147483646元宝", "-4294967392元宝"}, {50, 2147483646}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.pair.dump());
+        SetUp();
+        seed(c.key, c.pair);
+        seed(c.balanceKey, c.balance);
+        build();
+        choose(c.page);
+        for (const std::string& line : c.shown) {
+            EXPECT_EQ(panel().time->text(), line);
+            claim();
+            advance(300);
+        }
+        EXPECT_EQ(toasts(30, 4, std::string("对不起，您的") + c.currency + "不够！"), 1);
+        EXPECT_EQ(stored(c.balanceKey), c.left);
+        EXPECT_EQ(saved(c.key), c.pairAfter);
+    }
+}
+
 TEST_F(ActivitiesTest, EachPaidUseGrantsItsRewardAfter300Ms) {
     build();
     // Blessing: one piece of quality 3 to 6, put on in an empty slot.

@@ -150,6 +150,33 @@ TEST_F(SecretRealmTest, StartPaysTheShownCostOrRefuses) {
     }
 }
 
+// 500 × level passes 2^31 - 1 from level 4294968 on: the panel shows the whole cost and
+// never pays it, where a wrapped cost would have paid the hero.
+TEST_F(SecretRealmTest, ACostPastTheThirtyTwoBitRangeIsShownAndRefused) {
+    struct Case {
+        int level;
+        double silver;
+        const char* shown;
+        bool starts;
+        double left;
+    };
+    for (const Case c : {Case{4294967, 2147483647, "2147483500", true, 147},
+                         Case{4294968, 2147483647, "2147484000", false, 2147483647},
+                         Case{4294968, 3e9, "2147484000", false, 3e9}}) {
+        SCOPED_TRACE(c.level);
+        SetUp();
+        hero(1, c.silver, 300);
+        seed("Vantor_等级记录", c.level);
+        auto panel = open();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->mj.yb->text(), c.shown);
+        click(panel->mj.ks);
+        EXPECT_EQ(saved("Vantor_银币记录"), c.left);
+        EXPECT_EQ(toasts(40, 4, "银币不足"), c.starts ? 0 : 1);
+        EXPECT_EQ(hidden(*panel), c.starts);
+    }
+}
+
 TEST_F(SecretRealmTest, LootTickPicksTheGeneratorByItsDraw) {
     enum Source { Plain, Identified, Xuanjing, Boss };
     struct Case {

@@ -303,6 +303,20 @@ TEST_F(DialogTest, OnlineGiftShowsAndGrantsTheAmountsItDrew) {
     }
 }
 
+// Minutes × level × 10 past 2^31 - 1: the experience offered stops at the top of the range
+// and is what the claim grants.
+TEST_F(DialogTest, OnlineGiftExperiencePastTheThirtyTwoBitRangeStopsAtTheTop) {
+    seed("Vantor_等级记录", 1000000);
+    seed("Vantor_经验记录", {0, 2147483647});
+    seed("Vantor_每日活动礼包", {"2024-05-01 10:00:00", 300});
+    script({{2000000000, 1, 2147483647}, {1, 1, 3000}, {1, 1, 300}, {1, 1, 300}, {1, 1, 300}});
+    GameGGUi v = open("在线礼包奖励", "", 8, 2);
+    EXPECT_EQ(v.id3->text(), "您可以领取以下道具:\n经验：2000000000\n野草：1\n矿石：1\n材料：1\n麻：1");
+    tap(v.an3);
+    EXPECT_EQ(saved("Vantor_经验记录")[0], 2000000000);
+    EXPECT_EQ(toasts(50, 8, "经验 +2000000000"), 1);
+}
+
 TEST_F(DialogTest, OkWithoutGiftMinutesOnlyCloses) {
     seed("Vantor_每日活动礼包", {"2024-05-01 10:00:00", 5});
     GameGGUi v = open("在线礼包奖励", "", 8, 2);

@@ -120,6 +120,7 @@ struct Purchase {
     int silver, shoppingBought, capacity;
     json storeAfter;
     int silverAfter;
+    int level = 1;
 };
 
 TEST_F(IdleCycleTest, TheUnidentifiedPurchaseTestsRoomFirstAndPaysPerPiece) {
@@ -129,6 +130,9 @@ TEST_F(IdleCycleTest, TheUnidentifiedPurchaseTestsRoomFirstAndPaysPerPiece) {
         {{0, 3}, 20, 0, 30, {1, 3}, 4},             // silver for one piece only
         {{0, 50}, 1000, 1, 30, {6, 50}, 1000 - 96}, // S = 2: 6 pieces
         {{0, 50}, 1000, 0, 5, {1, 50}, 1000 - 16},  // int(5 / 10) = 0 buys one
+        // 16 × level at the top of the 32-bit range, and one level past it, which would wrap
+        {{0, 3}, INT32_MAX, 0, 5, {1, 3}, INT32_MAX - 2147483632, 134217727},
+        {{0, 3}, 2000000000, 0, 5, {0, 3}, 2000000000, 134217728},
     };
     for (const Purchase& p : table) {
         SCOPED_TRACE(p.store.dump() + " " + std::to_string(p.silver));
@@ -136,6 +140,7 @@ TEST_F(IdleCycleTest, TheUnidentifiedPurchaseTestsRoomFirstAndPaysPerPiece) {
         seed("Vantor_未鉴定记录", p.store);
         seed("Vantor_银币记录", p.silver);
         seed("Vantor_道具记录", {0, p.capacity});
+        seed("Vantor_等级记录", p.level);
         L::道具记录 = saved("Vantor_道具记录");
         L::道具购物设置 = p.shoppingBought;
         GameType::add_RoleEquipmen();
