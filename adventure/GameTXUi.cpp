@@ -245,7 +245,7 @@ void GameTXUiAs::GameTXEvent() {
 
 void GameTXUiAs::scoutExp() {
     const int32_t F = L::经验获得公式;
-    const int32_t n = vantor::randomInt(F - 5, toInt(double(F) + 10));
+    const int32_t n = vantor::randomInt(vantor::capInt(int64_t(F) - 5), vantor::capInt(int64_t(F) + 10));
     ledger().add_Exp(n);
     tx::tip(70, "经验 +" + numText(n), 8);
     log("探到到新的区域获得 +" + numText(n) + "经验！");

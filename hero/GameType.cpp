@@ -79,7 +79,7 @@ void GameType::Map() {
 void GameType::Monster() {
     GameZYList::item = "获得：" + MonsterType + nameAt(ListConstant::道具信息, randomInt(1, 40), "的包裹");
     const int32_t F = ListConstant::经验获得公式;
-    const int32_t nextExp = randomInt(F - 5, F + 5);
+    const int32_t nextExp = randomInt(vantor::capInt(int64_t(F) - 5), vantor::capInt(int64_t(F) + 5));
     const std::string& monster = nameAt(ListConstant::怪物信息, randomInt(1, 118), "山贼");
     const std::string& boss = nameAt(ListConstant::Boss信息, randomInt(1, 402), "无名高手");
     const int32_t r = randomInt(1, 100);
@@ -91,7 +91,7 @@ void GameType::Monster() {
         GameZYUiAs::plot = "您与 【" + MapType + "】 附近的  “" + monster + "” 发生激烈的战斗...";
         MonsterType = monster;
     } else {
-        G = 10 * MonsterExp;
+        G = vantor::capInt(int64_t(10) * MonsterExp);
         ledger().add_Exp(G);
         GameZYUiAs::plot = "“" + boss + "” 路过  【" + MapType + "】 与你进行比武...";
         MonsterType = boss;
