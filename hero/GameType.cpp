@@ -36,8 +36,9 @@ const std::string& nameAt(const std::vector<std::string>& list, int32_t i, const
     return i > 0 && size_t(i) < list.size() && !list[size_t(i)].empty() ? list[size_t(i)] : standIn;
 }
 
-// randomInt with a real lower bound: the sale price's (L + 1) / 2 may end in .5.
-int32_t randomBetween(double a, double b) { return toInt(std::floor(vantor::u() * (b - a) + a + 0.5)); }
+// randomInt with a real lower bound: the sale price's (L + 1) / 2 may end in .5. A price
+// stops at the 32-bit end rather than turning negative at the highest levels.
+int32_t randomBetween(double a, double b) { return vantor::capReal(std::floor(vantor::u() * (b - a) + a + 0.5)); }
 
 int32_t loot(size_t i) { return toInt(ListConstant::道具记录.is_array() && ListConstant::道具记录.size() > i
                                           ? ListConstant::道具记录[i]
@@ -133,8 +134,8 @@ void GameType::SaleItems() {
     ListConstant::系统加速 = 50;
     ledger().add_item(1, false);
     const int32_t L = ListConstant::等级记录;
-    const int32_t p = randomBetween((L + 1) / 2.0, L + 1.0);
-    const int32_t silver = toInt(p * (1 + boosts::economy() / 10.0));
+    const int32_t p = randomBetween((L + 1.0) / 2, L + 1.0);
+    const int32_t silver = vantor::capReal(p * (1 + boosts::economy() / 10.0));
     ledger().add_ingot(silver);
     if (loot(0) > 0) {
         GameZYUiAs::Checkpoint = 4;

@@ -239,6 +239,9 @@ TEST_F(IdleCycleTest, TheSalePriceScalesWithTheLevelAndTheEconomyBoost) {
         {2, 0, 0.66, 2},   // the lower bound 1.5: 2 twice as often as 3
         {2, 0, 0.67, 3},
         {45, 3, vantor::uFor(45, 23, 46), 62},  // 45 × 1.4 lies just below 63
+        {2000000000, 0, 0.5, 1650000001},
+        {2000000000, 0, 0.99, INT32_MAX},  // the price stops at the 32-bit end
+        {INT32_MAX, 0, 0.99, INT32_MAX},
     };
     for (const Sale& s : table) {
         SCOPED_TRACE(std::to_string(s.level) + " " + std::to_string(s.u));
