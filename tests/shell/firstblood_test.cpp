@@ -154,6 +154,23 @@ TEST_F(FirstBloodTest, ReturningHeroLosesLootAndGetsMissingKeysRepaired) {
     EXPECT_DOUBLE_EQ(ListConstant::银币记录, 12.5);
 }
 
+// A bag whose capacity is no count never fills: the hero would fight on and never reach town.
+TEST_F(FirstBloodTest, ReturningHeroWithABrokenBagCapacityGetsANewHerosBag) {
+    const json cases[][2] = {{json("<absent>"), json(30)}, {json(-5), json(30)},          {json("40"), json(30)},
+                             {json(nullptr), json(30)},    {json(1.5), json(30)},         {json(1e10), json(30)},
+                             {json::array({40}), json(30)}, {json(0), json(0)},           {json(70), json(70)},
+                             {json(INT32_MAX), json(INT32_MAX)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0].dump());
+        Pelmor_SaveALoad::reset();
+        put("是否第一次登录记录", 1);
+        if (c[0] != json("<absent>")) put("道具上限记录", c[0]);
+        FirstBlood::create();
+        EXPECT_EQ(get("道具上限记录"), c[1]);
+        EXPECT_EQ(ListConstant::道具记录, json::array({0, c[1]}));
+    }
+}
+
 TEST_F(FirstBloodTest, ReturningHeroKeepsPresentRecords) {
     put("是否第一次登录记录", 1);
     put("竞技场记录", json::array({7, 1}));
