@@ -156,7 +156,8 @@ std::shared_ptr<GameTXUiAs> GameTXUiAs::create() {
 }
 
 void GameTXUiAs::build() {
-    HPMaxNum = toInt(int64_t(L::等级记录) * 10.0);
+    // Stops at the 32-bit end: a wrapped release would take health away while healing.
+    HPMaxNum = vantor::capReal(double(L::等级记录) * 10);
     djwzOn = false;
     buzhou = 0;
     xSpeedList = false;
@@ -395,7 +396,7 @@ void GameTXUiAs::useRevivalDew() {
         return;
     }
     ledger().add_BB_item(1, 1, false);
-    HpMax = toInt(double(HpMax) + L::续命露);
+    HpMax = vantor::capReal(double(HpMax) + L::续命露);
     log("使用了一个续命露，可增加当前" + numText(L::续命露) + "点气血。");
 }
 

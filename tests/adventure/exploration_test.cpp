@@ -278,6 +278,24 @@ TEST_F(ExplorationTest, PoolAndPendingHealTheHeroEveryFrame) {
     }
 }
 
+TEST_F(ExplorationTest, ADewAtTheTopOfTheLevelRangeHealsInsteadOfHurting) {
+    items(0, 2);
+    seed("Vantor_等级记录", INT32_MAX);
+    L::等级记录 = INT32_MAX;
+    L::续命露 = INT32_MAX;
+    GameTXUiAs& s = open(4321);
+    EXPECT_EQ(s.HPMaxNum, INT32_MAX);
+    hurt(5000);
+    tap(s.it2);
+    EXPECT_EQ(health(), 10000);
+    EXPECT_EQ(s.HpMax, 0);
+    s.HpMax = INT32_MAX - 5;  // a heal still pending when the next dew is used
+    hurt(5000);
+    tap(s.it2);
+    EXPECT_EQ(health(), 10000);
+    EXPECT_EQ(s.HpMax, 0);
+}
+
 TEST_F(ExplorationTest, PoolBiggerThanTheDeficitTakesItThroughTheLedger) {
     items(5000, 0);
     open();
