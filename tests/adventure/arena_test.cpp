@@ -202,7 +202,7 @@ TEST_F(ArenaTest, OwnSlotCheckShowsLeaveAndTheRewardOfTheRankOrReleasesALostSlot
         {INT32_MIN, 0, false, {0, 0}, false, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.slot * 10 + c.flag);
+        SCOPED_TRACE(std::to_string(c.slot) + " " + std::to_string(c.flag));
         GameUiList("GamePMUi", false);
         arena(c.slot, c.flag);
         for (int s = 1; s <= 15; ++s) server->name(s, "侠客" + std::to_string(s));
