@@ -126,6 +126,8 @@ void FirstBlood::loadPath() {
     ListConstant::总属性记录 = storedInt("Vantor_总属性记录");
     ListConstant::时间记录 = storedText("Vantor_时间记录");
     ListConstant::银币记录 = vantor::storedReal("Vantor_银币记录");
+    // Below level 1 a fight is worth nothing or less, so the hero could never rise again.
+    if (storedInt("Vantor_等级记录") < 1) put("等级记录", 1);
     // Loot carried when the game was left is lost; the capacity stays. A capacity that is
     // no count would leave a bag that never fills, and the hero would never go to town.
     if (!vantor::answer::whole(stored("Vantor_道具上限记录"), 0, INT32_MAX)) put("道具上限记录", kBagCapacity);
