@@ -228,9 +228,9 @@ void GamePMUiAs::get_PKnameList(int32_t slot, const std::string& name, int32_t p
 
 void GamePMUiAs::get_namejl() {
     int32_t slot = heldSlot();
-    if (slot < 1) return;
+    if (slot == 0) return;
     const int32_t flag = rewardFlag();
-    const bool held = slot <= kSlots && id[slot] && id[slot]->text() == ListConstant::姓名记录;
+    const bool held = slot >= 1 && slot <= kSlots && id[slot] && id[slot]->text() == ListConstant::姓名记录;
     if (!held) {
         storeArena(0, flag);  // another fighter holds the slot now
         slot = 0;

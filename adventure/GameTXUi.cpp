@@ -156,7 +156,8 @@ std::shared_ptr<GameTXUiAs> GameTXUiAs::create() {
 }
 
 void GameTXUiAs::build() {
-    HPMaxNum = toInt(int64_t(L::等级记录) * 10.0);
+    // Stops at the 32-bit end: a wrapped release would take health away while healing.
+    HPMaxNum = vantor::capReal(double(L::等级记录) * 10);
     djwzOn = false;
     buzhou = 0;
     xSpeedList = false;
@@ -245,7 +246,7 @@ void GameTXUiAs::GameTXEvent() {
 
 void GameTXUiAs::scoutExp() {
     const int32_t F = L::经验获得公式;
-    const int32_t n = vantor::randomInt(F - 5, toInt(double(F) + 10));
+    const int32_t n = vantor::randomInt(vantor::capInt(int64_t(F) - 5), vantor::capInt(int64_t(F) + 10));
     ledger().add_Exp(n);
     tx::tip(70, "经验 +" + numText(n), 8);
     log("探到到新的区域获得 +" + numText(n) + "经验！");
@@ -395,7 +396,7 @@ void GameTXUiAs::useRevivalDew() {
         return;
     }
     ledger().add_BB_item(1, 1, false);
-    HpMax = toInt(double(HpMax) + L::续命露);
+    HpMax = vantor::capReal(double(HpMax) + L::续命露);
     log("使用了一个续命露，可增加当前" + numText(L::续命露) + "点气血。");
 }
 

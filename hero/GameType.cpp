@@ -37,8 +37,9 @@ const std::string& nameAt(const std::vector<std::string>& list, int32_t i, const
     return i > 0 && size_t(i) < list.size() && !list[size_t(i)].empty() ? list[size_t(i)] : standIn;
 }
 
-// randomInt with a real lower bound: the sale price's (L + 1) / 2 may end in .5.
-int32_t randomBetween(double a, double b) { return toInt(std::floor(vantor::u() * (b - a) + a + 0.5)); }
+// randomInt with a real lower bound: the sale price's (L + 1) / 2 may end in .5. A price
+// stops at the 32-bit end rather than turning negative at the highest levels.
+int32_t randomBetween(double a, double b) { return vantor::capReal(std::floor(vantor::u() * (b - a) + a + 0.5)); }
 
 int32_t loot(size_t i) { return toInt(ListConstant::道具记录.is_array() && ListConstant::道具记录.size() > i
                                           ? ListConstant::道具记录[i]
@@ -80,7 +81,7 @@ void GameType::Map() {
 void GameType::Monster() {
     GameZYList::item = "获得：" + MonsterType + nameAt(ListConstant::道具信息, randomInt(1, 40), "的包裹");
     const int32_t F = ListConstant::经验获得公式;
-    const int32_t nextExp = randomInt(F - 5, F + 5);
+    const int32_t nextExp = randomInt(vantor::capInt(int64_t(F) - 5), vantor::capInt(int64_t(F) + 5));
     const std::string& monster = nameAt(ListConstant::怪物信息, randomInt(1, 118), "山贼");
     const std::string& boss = nameAt(ListConstant::Boss信息, randomInt(1, 402), "无名高手");
     const int32_t r = randomInt(1, 100);
@@ -92,7 +93,7 @@ void GameType::Monster() {
         GameZYUiAs::plot = "您与 【" + MapType + "】 附近的  “" + monster + "” 发生激烈的战斗...";
         MonsterType = monster;
     } else {
-        G = 10 * MonsterExp;
+        G = vantor::capInt(int64_t(10) * MonsterExp);
         ledger().add_Exp(G);
         GameZYUiAs::plot = "“" + boss + "” 路过  【" + MapType + "】 与你进行比武...";
         MonsterType = boss;
@@ -137,8 +138,8 @@ void GameType::SaleItems() {
     ListConstant::系统加速 = 50;
     ledger().add_item(1, false);
     const int32_t L = ListConstant::等级记录;
-    const int32_t p = randomBetween((L + 1) / 2.0, L + 1.0);
-    const int32_t silver = toInt(p * (1 + boosts::economy() / 10.0));
+    const int32_t p = randomBetween((L + 1.0) / 2, L + 1.0);
+    const int32_t silver = vantor::capReal(p * (1 + boosts::economy() / 10.0));
     ledger().add_ingot(silver);
     if (loot(0) > 0) {
         GameZYUiAs::Checkpoint = 4;

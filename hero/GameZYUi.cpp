@@ -206,7 +206,8 @@ void GameZYUiAs::build() {
 void GameZYUiAs::GameZYEvent() {
     reloadMirrors();
     writeTexts();
-    L::经验获得公式 = toInt(double(L::双倍经验 + L::等级记录) * (1 + boosts::exp() / 10.0));
+    // Stops at the 32-bit end: past it a fight would be worth a negative amount.
+    L::经验获得公式 = vantor::capReal((double(L::双倍经验) + L::等级记录) * (1 + boosts::exp() / 10.0));
     writeProgressText();
     if (speedEvent == 0) L::进度百分比记录 += TimerNum;
     if (L::进度百分比记录 >= 100) {
@@ -258,7 +259,8 @@ void GameZYUiAs::reloadMirrors() {
     L::道具记录 = stored(k.道具);
     L::未鉴定记录 = stored(k.未鉴定);
     L::VIP记录 = storedInt(k.VIP);
-    L::续命露 = 1000 * L::等级记录;
+    // A dew never takes health away, however high the level.
+    L::续命露 = vantor::capInt(int64_t(1000) * L::等级记录);
 }
 
 void GameZYUiAs::writeTexts() {
@@ -285,7 +287,7 @@ void GameZYUiAs::writeTexts() {
     put(dzzbw, numText(at(L::游戏道具记录, 0)));
 
     const int32_t e = at(L::经验记录, 0), cap = at(L::经验记录, 1);
-    put(exp, "剩余经验: " + numText(cap - e));
+    put(exp, "剩余经验: " + std::to_string(int64_t(cap) - e));
     paint(exp, kCyan);
     put(item, numText(at(L::道具记录, 0)) + "/" + numText(at(L::道具记录, 1)));
 }
@@ -335,7 +337,7 @@ void GameZYUiAs::writeBagLines() {
 }
 
 void GameZYUiAs::writeEquipmentRows() {
-    L::附加值离线设置 = L::附加值参数离线设置 * L::等级记录;
+    L::附加值离线设置 = vantor::capInt(int64_t(L::附加值参数离线设置) * L::等级记录);
     for (int32_t k = 1; k <= 8; ++k) Add_RoleNum::slotMirror(k) = vantor::stored(Add_RoleNum::slotKey(k));
     for (size_t k = 1; k <= 8; ++k) {
         const json& slot = Add_RoleNum::slotMirror(int32_t(k));
@@ -349,7 +351,7 @@ void GameZYUiAs::writeEquipmentRows() {
         const auto& tier = Add_RoleNum::qualityTier(int32_t(q));
         const std::string slotName = slot.is_array() && !slot.empty() ? vantor::toText(slot[0]) : std::string();
         put(dj[k], std::string(tier.name) + " " + slotName + " + " + numText(u));
-        put(djn[k], numText(c + u));
+        put(djn[k], std::to_string(int64_t(c) + u));
         paint(dj[k], tier.colour);
         paint(djn[k], tier.colour);
     }
@@ -478,7 +480,7 @@ void GameZYUiAs::offerBoost(int mark) {
     L::公告标记 = mark;
     L::公告模式 = 1;
     L::公告内容 = std::string("    ") + o.first + "\n    " + o.second + "\n\n当前元宝： " + numText(L::元宝记录) +
-                  "\n使用剩余： " + numText(L::元宝记录 - 5) + "\n" + o.label +
+                  "\n使用剩余： " + std::to_string(int64_t(L::元宝记录) - 5) + "\n" + o.label +
                   vantor::realText(boosts::percent(level)) + "%";
     GameUiList("GameGGUi");
 }

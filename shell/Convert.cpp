@@ -17,6 +17,11 @@ int32_t toInt(double v) {
     return int32_t(u);
 }
 
+int32_t capReal(double v) {
+    if (!std::isfinite(v)) return 0;
+    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : int32_t(std::trunc(v));
+}
+
 int32_t toInt(std::string_view text) {
     // Leading and trailing blanks are allowed; anything else that is not a number gives 0.
     size_t b = 0, e = text.size();

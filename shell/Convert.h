@@ -15,6 +15,8 @@ int32_t toInt(double v);
 constexpr int32_t capInt(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
+// The same for a real, cut toward zero; a non-finite value gives 0.
+int32_t capReal(double v);
 int32_t toInt(std::string_view text);
 int32_t toInt(const nlohmann::json& v);
 double toReal(const nlohmann::json& v);  // non-numeric gives 0

@@ -27,6 +27,8 @@ const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "�
 
 const char* const kUnsavedTip = "存档无法写入，本次进度将不会保存！";
 
+constexpr int32_t kBagCapacity = 30;  // a new hero's; bought room only adds to it
+
 // A decimal integer from 0 to 2147483647, as a number or as digits.
 bool sendableTime(const json& v) {
     if (v.is_number()) return vantor::answer::whole(v, 0, INT32_MAX).has_value();
@@ -79,7 +81,7 @@ void FirstBlood::FirstBloodAll() {
     put("装备等级记录", nine0());
     put("元宝记录", 0);
     put("银币记录", 0.0);
-    put("道具上限记录", 30);
+    put("道具上限记录", kBagCapacity);
     // Needs the stored capacity.
     put("道具记录", json::array({0, storedInt("Vantor_道具上限记录")}));
     put("未鉴定记录", json::array({0, 3}));
@@ -124,7 +126,11 @@ void FirstBlood::loadPath() {
     ListConstant::总属性记录 = storedInt("Vantor_总属性记录");
     ListConstant::时间记录 = storedText("Vantor_时间记录");
     ListConstant::银币记录 = vantor::storedReal("Vantor_银币记录");
-    // Loot carried when the game was left is lost; the capacity stays.
+    // Below level 1 a fight is worth nothing or less, so the hero could never rise again.
+    if (storedInt("Vantor_等级记录") < 1) put("等级记录", 1);
+    // Loot carried when the game was left is lost; the capacity stays. A capacity that is
+    // no count would leave a bag that never fills, and the hero would never go to town.
+    if (!vantor::answer::whole(stored("Vantor_道具上限记录"), 0, INT32_MAX)) put("道具上限记录", kBagCapacity);
     put("道具记录", json::array({0, storedInt("Vantor_道具上限记录")}));
     ListConstant::道具记录 = stored("Vantor_道具记录");
     ListConstant::游戏道具记录 = stored("Vantor_游戏道具记录");

@@ -196,9 +196,13 @@ TEST_F(ArenaTest, OwnSlotCheckShowsLeaveAndTheRewardOfTheRankOrReleasesALostSlot
         {4, 0, true, {4, 0}, true, false, false, true},    {15, 0, true, {15, 0}, true, false, false, true},
         {2, 1, true, {2, 1}, true, false, false, false},   {3, 0, false, {0, 0}, false, false, false, false},
         {5, 1, false, {0, 1}, false, false, false, false},
+        // A slot no board has, as a damaged save may hold, is released too: else the hero
+        // would be told to leave a rank that has no leave button.
+        {-1, 0, false, {0, 0}, false, false, false, false}, {16, 1, false, {0, 1}, false, false, false, false},
+        {INT32_MIN, 0, false, {0, 0}, false, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.slot * 10 + c.flag);
+        SCOPED_TRACE(std::to_string(c.slot) + " " + std::to_string(c.flag));
         GameUiList("GamePMUi", false);
         arena(c.slot, c.flag);
         for (int s = 1; s <= 15; ++s) server->name(s, "侠客" + std::to_string(s));
@@ -210,7 +214,7 @@ TEST_F(ArenaTest, OwnSlotCheckShowsLeaveAndTheRewardOfTheRankOrReleasesALostSlot
         EXPECT_EQ(shown("an1"), c.an1);
         EXPECT_EQ(shown("an2"), c.an2);
         EXPECT_EQ(shown("an3"), c.an3);
-        if (c.slot) {
+        if (c.slot >= 1 && c.slot <= 15) {
             EXPECT_EQ(row("id", c.slot)->color(), c.nameInRow ? 0x00FF00u : 0xFFFFFFu);
         }
     }

@@ -219,6 +219,20 @@ TEST_F(ExplorationTest, AWalkEndsAfterItsBarFillsWithTheScoutingExperience) {
     EXPECT_EQ(s.xproList, 0);
 }
 
+TEST_F(ExplorationTest, ScoutingAtTheTopOfTheRangeGrantsTheMostNotANegativeAmount) {
+    L::经验获得公式 = INT32_MAX;
+    GameTXUiAs& s = open(500);
+    script({{104, -100, 104}});
+    tap(s.an3);
+    frames(98);
+    script({{INT32_MAX, INT32_MAX - 5, INT32_MAX}, {61, 1, 100}});
+    frames(2);
+    EXPECT_EQ(toasts(70, 8, "经验 +2147483647"), 1);
+    // A level's worth is spent on the next level; the rest is kept.
+    EXPECT_EQ(saved("Vantor_等级记录"), 2);
+    EXPECT_EQ(saved("Vantor_经验记录")[0], INT32_MAX - 100000);
+}
+
 TEST_F(ExplorationTest, ClosingEndsTheWalk) {
     GameTXUiAs& s = open(500);
     script({{5, 1, 12}});
@@ -262,6 +276,24 @@ TEST_F(ExplorationTest, PoolAndPendingHealTheHeroEveryFrame) {
         EXPECT_EQ(saved("Vantor_游戏物品记录")[0], c.poolAfter);
         EXPECT_EQ(firstLogLine(), c.line);
     }
+}
+
+TEST_F(ExplorationTest, ADewAtTheTopOfTheLevelRangeHealsInsteadOfHurting) {
+    items(0, 2);
+    seed("Vantor_等级记录", INT32_MAX);
+    L::等级记录 = INT32_MAX;
+    L::续命露 = INT32_MAX;
+    GameTXUiAs& s = open(4321);
+    EXPECT_EQ(s.HPMaxNum, INT32_MAX);
+    hurt(5000);
+    tap(s.it2);
+    EXPECT_EQ(health(), 10000);
+    EXPECT_EQ(s.HpMax, 0);
+    s.HpMax = INT32_MAX - 5;  // a heal still pending when the next dew is used
+    hurt(5000);
+    tap(s.it2);
+    EXPECT_EQ(health(), 10000);
+    EXPECT_EQ(s.HpMax, 0);
 }
 
 TEST_F(ExplorationTest, PoolBiggerThanTheDeficitTakesItThroughTheLedger) {

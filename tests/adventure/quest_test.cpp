@@ -157,6 +157,18 @@ TEST_F(QuestTest, AStageCompletesInTheNextFrameWithItsReward) {
     }
 }
 
+TEST_F(QuestTest, TheExperienceStageAtAVeryHighLevelPaysTheMostNotANegativeAmount) {
+    seed("Vantor_等级记录", 50000);
+    quest(1, 50);
+    open();
+    frames(1);
+    EXPECT_EQ(text("idan1"), "+2147483647  (50%)");
+    quest(1, 100);
+    frames(1);
+    EXPECT_EQ(toasts(30, 8, "+2147483647"), 1);
+    EXPECT_EQ(saved("Vantor_经验记录")[0], INT32_MAX);
+}
+
 TEST_F(QuestTest, TheLastStageStaysDone) {
     quest(6, 150);
     open();
@@ -242,6 +254,7 @@ TEST_F(QuestTest, TheStageChallengeEntry) {
         {1, "挑战 Lv1 Boss1", "Exp: 50000"},
         {3, "挑战 Lv3 Boss3", "Exp: 150000"},
         {9, "挑战 Lv9", "Exp: 450000"},  // past the opponents' table
+        {50000, "挑战 Lv50000", "Exp: 2147483647"},  // stops at the 32-bit end
     };
     open();
     for (const auto& [stage, entry, exp] : cases) {

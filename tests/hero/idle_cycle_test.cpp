@@ -244,6 +244,9 @@ TEST_F(IdleCycleTest, TheSalePriceScalesWithTheLevelAndTheEconomyBoost) {
         {2, 0, 0.66, 2},   // the lower bound 1.5: 2 twice as often as 3
         {2, 0, 0.67, 3},
         {45, 3, vantor::uFor(45, 23, 46), 62},  // 45 × 1.4 lies just below 63
+        {2000000000, 0, 0.5, 1650000001},
+        {2000000000, 0, 0.99, INT32_MAX},  // the price stops at the 32-bit end
+        {INT32_MAX, 0, 0.99, INT32_MAX},
     };
     for (const Sale& s : table) {
         SCOPED_TRACE(std::to_string(s.level) + " " + std::to_string(s.u));
@@ -276,11 +279,17 @@ TEST_F(IdleCycleTest, TheLastSaleSetsTheLatchAndLeadsToTheBuy) {
 }
 
 struct Formula {
-    int level, expBought, want;
+    int32_t level, expBought, want, dew, offline;
 };
 
 TEST_F(IdleCycleTest, TheFrameRecomputesTheDerivedValuesFromTheLevel) {
-    const Formula table[] = {{1, 0, 12}, {35, 3, 62}, {10, 5, 32}};
+    // Levels only an edited save reaches stop at the 32-bit end instead of wrapping negative.
+    const Formula table[] = {{1, 0, 12, 1000, 100},
+                             {35, 3, 62, 35000, 3500},
+                             {10, 5, 32, 10000, 1000},
+                             {20000000, 0, 22000011, INT32_MAX, 2000000000},
+                             {2000000000, 0, INT32_MAX, INT32_MAX, INT32_MAX},
+                             {INT32_MAX, 0, INT32_MAX, INT32_MAX, INT32_MAX}};
     open();
     for (const Formula& f : table) {
         SCOPED_TRACE(f.level);
@@ -288,9 +297,25 @@ TEST_F(IdleCycleTest, TheFrameRecomputesTheDerivedValuesFromTheLevel) {
         L::道具经验设置 = f.expBought;
         frames(1);
         EXPECT_EQ(L::经验获得公式, f.want);
-        EXPECT_EQ(L::续命露, 1000 * f.level);
-        EXPECT_EQ(L::附加值离线设置, 100 * f.level);
+        EXPECT_EQ(L::续命露, f.dew);
+        EXPECT_EQ(L::附加值离线设置, f.offline);
     }
+}
+
+TEST_F(IdleCycleTest, AFightAtTheTopOfTheRangeGrantsTheMostNotANegativeAmount) {
+    newGame();
+    GameType::MonsterExp = INT32_MAX / 2;  // ten times it passes 32 bits
+    GameType::MapType = "P9";
+    GameType::MonsterType = "M2";
+    L::经验获得公式 = INT32_MAX;
+    // A boss fight; the next fight's experience lies within five below the formula.
+    script({{3, 1, 40}, {INT32_MAX - 2, INT32_MAX - 5, INT32_MAX}, {7, 1, 118}, {11, 1, 402}, {9, 1, 100}});
+    GameType::Monster();
+    EXPECT_EQ(toasts(87, 8, "经验 +2147483647"), 1);
+    // A level's worth is spent on the next level; the rest is kept.
+    EXPECT_EQ(saved("Vantor_等级记录"), 2);
+    EXPECT_EQ(saved("Vantor_经验记录")[0], INT32_MAX - 100000);
+    EXPECT_EQ(GameType::MonsterExp, INT32_MAX - 2);
 }
 
 TEST_F(IdleCycleTest, PassiveBonusesReachTheMirrorsButNeverTheStore) {

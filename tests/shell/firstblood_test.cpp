@@ -26,6 +26,13 @@ json get(const std::string& k) {
     return v ? *v : json("<absent>");
 }
 void put(const std::string& k, json v) { Pelmor_SaveALoad::set("Vantor_" + k, std::move(v)); }
+// Loads a returning hero whose record k holds v, or lacks k for "<absent>".
+void loadWith(const std::string& k, const json& v) {
+    Pelmor_SaveALoad::reset();
+    put("是否第一次登录记录", 1);
+    if (v != json("<absent>")) put(k, v);
+    FirstBlood::create();
+}
 
 struct FirstBloodTest : ::testing::Test {
     void SetUp() override {
@@ -152,6 +159,32 @@ TEST_F(FirstBloodTest, ReturningHeroLosesLootAndGetsMissingKeysRepaired) {
     EXPECT_EQ(get("被动技能记录"), json::array({0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ListConstant::技能点记录, 0);
     EXPECT_DOUBLE_EQ(ListConstant::银币记录, 12.5);
+}
+
+// A bag whose capacity is no count never fills: the hero would fight on and never reach town.
+TEST_F(FirstBloodTest, ReturningHeroWithABrokenBagCapacityGetsANewHerosBag) {
+    const json cases[][2] = {{json("<absent>"), json(30)}, {json(-5), json(30)},          {json("40"), json(30)},
+                             {json(nullptr), json(30)},    {json(1.5), json(30)},         {json(1e10), json(30)},
+                             {json::array({40}), json(30)}, {json(0), json(0)},           {json(70), json(70)},
+                             {json(INT32_MAX), json(INT32_MAX)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0].dump());
+        loadWith("道具上限记录", c[0]);
+        EXPECT_EQ(get("道具上限记录"), c[1]);
+        EXPECT_EQ(ListConstant::道具记录, json::array({0, c[1]}));
+    }
+}
+
+// Below level 1 the experience of a fight is nothing or negative: the hero would never rise.
+TEST_F(FirstBloodTest, ReturningHeroBelowLevelOneStartsAtOne) {
+    const json cases[][2] = {{json("<absent>"), json(1)}, {json(-50), json(1)},   {json(0), json(1)},
+                             {json("abc"), json(1)},      {json(INT32_MIN), json(1)}, {json(1), json(1)},
+                             {json(57), json(57)},        {json(INT32_MAX), json(INT32_MAX)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0].dump());
+        loadWith("等级记录", c[0]);
+        EXPECT_EQ(get("等级记录"), c[1]);
+    }
 }
 
 TEST_F(FirstBloodTest, ReturningHeroKeepsPresentRecords) {
