@@ -51,10 +51,7 @@ void barWidth(const std::shared_ptr<plat::Image>& bar, double full, double fract
 
 void tip(const std::string& text, int colour) { Pelmor_GameTips(30, text, {colour}); }
 
-// Rewards of so much a level or a stage stop at the top instead of wrapping negative.
-int32_t perStep(int32_t steps, int64_t each) { return vantor::capInt(int64_t(steps) * each); }
-
-int32_t stageExp() { return perStep(L::等级记录, 50000); }
+int32_t stageExp() { return vantor::capTimes(L::等级记录, 50000); }
 
 // The reward and progress text of the current stage's row.
 std::string stageText(int32_t stage, int32_t progress) {
@@ -209,7 +206,7 @@ void GameRWAs::writeChallenge() {
     std::string name;
     if (L::BossPK && level >= 0 && size_t(level) < L::BossPK->records()) name = L::BossPK->field(size_t(level), "name");
     put(idb1, "挑战 Lv" + std::to_string(level) + (name.empty() ? "" : " " + name));
-    put(idbn1, "Exp: " + std::to_string(perStep(level, 50000)));
+    put(idbn1, "Exp: " + std::to_string(vantor::capTimes(level, 50000)));
 }
 
 void GameRWAs::writeAreas() {

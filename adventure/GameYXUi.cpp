@@ -61,10 +61,6 @@ std::string bossField(int32_t stage, const char* field) {
     return L::BossPK ? L::BossPK->field(bossRow(stage), field) : std::string();
 }
 
-// A reward of `per` for each stage or level; it stops at the top instead of wrapping
-// into a negative grant.
-int32_t reward(int32_t base, int64_t per) { return vantor::capInt(int64_t(base) * per); }
-
 std::string tableName(const std::shared_ptr<Pelmor_Json>& t, int32_t row) {
     return t ? t->field(size_t(std::max(0, row)), "name") : std::string();
 }
@@ -303,7 +299,7 @@ void GameYXDuelAs::NpcXmlList() {
     setText(bd[9], "--");
     makeRoutine();
     if (kind == DuelKind::Stage)
-        showRewards("银币" + std::to_string(reward(stage, 1000)), "一件 【" + textOf(bd[1]) + "】 装备");
+        showRewards("银币" + std::to_string(vantor::capTimes(stage, 1000)), "一件 【" + textOf(bd[1]) + "】 装备");
     else
         showRewards("替换当前大侠名次", "");
 }
@@ -314,7 +310,7 @@ void GameYXDuelAs::NpcRoleNumList() {
     for (size_t i = 0; i < 7; ++i) setText(bd[3 + i], std::to_string(values[i]));
     NpcHp = o.hp;
     makeRoutine();
-    showRewards("银币" + std::to_string(reward(Lo, 100)), "一件 【" + textOf(bd[1]) + "】 装备");
+    showRewards("银币" + std::to_string(vantor::capTimes(Lo, 100)), "一件 【" + textOf(bd[1]) + "】 装备");
 }
 
 void GameYXDuelAs::showRewards(const std::string& first, const std::string& second) {
@@ -416,7 +412,7 @@ void GameYXDuelAs::makeRoutine() {
 
 void GameYXDuelAs::won() {
     if (kind == DuelKind::Arena) return;
-    const int32_t n = kind == DuelKind::Stage ? reward(L::关卡记录, 50000) : reward(numberIn(bd[2]), 1000);
+    const int32_t n = kind == DuelKind::Stage ? vantor::capTimes(L::关卡记录, 50000) : vantor::capTimes(numberIn(bd[2]), 1000);
     std::weak_ptr<GameYXDuelAs> w = weak_from_this();
     battleWinExp(
         [w](const std::string& line) {
@@ -440,11 +436,11 @@ void GameYXDuelAs::claim() {
         const int32_t fought = L::关卡记录;
         Pelmor_SaveALoad::set(StageKey, vantor::capInt(int64_t(fought) + 1));
         L::关卡记录 = vantor::storedInt(StageKey);
-        silver = reward(fought, 1000);
+        silver = vantor::capTimes(fought, 1000);
     } else {
         Pelmor_SaveALoad::set(AcceptKey, false);
         id5_yingzhan();
-        silver = reward(Lo, 100);
+        silver = vantor::capTimes(Lo, 100);
     }
     plat::setTimeout(SilverMs, [silver] {
         Add_RoleNum::getRoleNum->add_ingot(silver);

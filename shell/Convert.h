@@ -15,6 +15,8 @@ int32_t toInt(double v);
 constexpr int32_t capInt(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
+// A product of two 32-bit amounts (a reward per level, per stage), stopping at the ends.
+constexpr int32_t capTimes(int32_t a, int32_t b) { return capInt(int64_t(a) * b); }
 // The same for a real, cut toward zero; a non-finite value gives 0.
 int32_t capReal(double v);
 int32_t toInt(std::string_view text);
