@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -158,14 +159,18 @@ TEST_F(Limits, AnswersWhileManyConnectionsAreHeldIdleOrTrickling) {
 
 TEST_F(Limits, LimitsConnectionsFromOneAddress) {
   start();
+  // 65 connections from one address. The server's event loops accept them in no fixed
+  // order, so whichever comes 65th is the one closed: exactly one of them.
   std::vector<Raw> greedy;
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < 65; ++i) {
     greedy.emplace_back(server->port(), "127.1.1.1");
     ASSERT_TRUE(greedy.back().connected());
   }
-  for (auto& connection : greedy) EXPECT_FALSE(connection.closedByServer(0));
-  Raw oneTooMany(server->port(), "127.1.1.1");
-  EXPECT_TRUE(oneTooMany.closedByServer());
+  auto closed = [&] {
+    return std::count_if(greedy.begin(), greedy.end(), [](Raw& c) { return c.closedByServer(0); });
+  };
+  for (int waited = 0; closed() == 0 && waited < 5000; waited += 10) usleep(10 * 1000);
+  EXPECT_EQ(closed(), 1);
   // Other addresses are not held back by it.
   Raw neighbour(server->port(), "127.1.1.2");
   ASSERT_TRUE(neighbour.send("GET /games/listGG/vantor.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
