@@ -72,7 +72,7 @@ namespace {
 std::string row(const std::shared_ptr<Pelmor_Json>& table, int32_t i) {
     return table ? table->field(size_t(std::max(i, 0)), "name") : std::string();
 }
-int32_t read(const std::function<int32_t()>& hp) { return hp ? hp() : 0; }
+int32_t hpOf(const std::function<int32_t()>& hp) { return hp ? hp() : 0; }
 }  // namespace
 
 std::shared_ptr<BattleRoutine> BattleRoutine::create(BattleSetup setup) {
@@ -136,8 +136,8 @@ void BattleRoutine::NpcBattle(int32_t BattleNum) {
     } else if (BattleNum == 3) {
         if (buzhou == 4) return;
         if (exchanges == 0) {
-            heroStartHp_ = read(setup.heroHp);
-            opponentStartHp_ = read(setup.opponentHp);
+            heroStartHp_ = hpOf(setup.heroHp);
+            opponentStartHp_ = hpOf(setup.opponentHp);
         }
         if (!canDecide(true) && !canDecide(false)) {
             if (exchanges >= setup.hopelessExchanges) {
@@ -183,7 +183,7 @@ bool BattleRoutine::canDecide(bool hero) const {
 
 void BattleRoutine::fightOut() {
     // HPs are kept here and written once: no frame passes, so nothing else can change them.
-    int32_t heroHp = read(setup.heroHp), opponentHp = read(setup.opponentHp);
+    int32_t heroHp = hpOf(setup.heroHp), opponentHp = hpOf(setup.opponentHp);
     const int32_t heroBefore = heroHp, opponentBefore = opponentHp;
     int32_t fought = 0;
     int winner = -1;  // 1 hero, 0 opponent
@@ -217,7 +217,7 @@ void BattleRoutine::fightOut() {
 namespace {
 // Written when the line shows; the exploration heal may have raised the HP meanwhile.
 void wound(const std::function<int32_t()>& hp, const std::function<void(int32_t)>& set, int32_t d) {
-    if (set) set(std::max(capInt(int64_t(read(hp)) - d), 0));
+    if (set) set(std::max(capInt(int64_t(hpOf(hp)) - d), 0));
 }
 }  // namespace
 
@@ -226,7 +226,7 @@ void BattleRoutine::YouBattle() { strike(false); }
 
 void BattleRoutine::strike(bool hero) {
     const auto& hp = hero ? setup.opponentHp : setup.heroHp;
-    const int32_t h = read(hp);
+    const int32_t h = hpOf(hp);
     const Blow b = blow(hero);
     const bool hit = b.hit;
     const int32_t d = b.d;
