@@ -1,5 +1,6 @@
 // The turn-based fight: combat numbers, the scene and openings, exchanges, the two
-// decisive chains, the exploration HP rules and the end of a fight whose screen closed.
+// decisive chains, the exploration HP rules, the end of a fight whose screen closed, and
+// how every fight ends soon (given up, or fought out at once after 200 exchanges).
 #include <algorithm>
 #include <string>
 #include <vector>
