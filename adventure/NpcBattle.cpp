@@ -72,6 +72,7 @@ namespace {
 std::string row(const std::shared_ptr<Pelmor_Json>& table, int32_t i) {
     return table ? table->field(size_t(std::max(i, 0)), "name") : std::string();
 }
+int32_t hpOf(const std::function<int32_t()>& hp) { return hp ? hp() : 0; }
 }  // namespace
 
 std::shared_ptr<BattleRoutine> BattleRoutine::create(BattleSetup setup) {
@@ -134,26 +135,89 @@ void BattleRoutine::NpcBattle(int32_t BattleNum) {
         });
     } else if (BattleNum == 3) {
         if (buzhou == 4) return;
-        const BattleNumbers& n = setup.numbers;
-        const bool hopeless = n.MeSDNum <= 0 && n.YouSDNum <= 0;
-        if (hopeless && ++exchanges > setup.hopelessExchanges) {
-            buzhou = 4;
-            decide(false);
+        if (exchanges == 0) {
+            heroStartHp_ = hpOf(setup.heroHp);
+            opponentStartHp_ = hpOf(setup.opponentHp);
+        }
+        if (!canDecide(true) && !canDecide(false)) {
+            if (exchanges >= setup.hopelessExchanges) {
+                buzhou = 4;
+                decide(false);
+                return;
+            }
+        } else if (exchanges >= setup.slowExchanges) {
+            fightOut();
             return;
         }
-        const int32_t c = vantor::percentRoll();
-        const bool heroStrikes = n.MeCSNum <= n.YouCSNum ? c <= n.YouCSNum : c > n.MeCSNum;
-        if (heroStrikes)
+        ++exchanges;
+        if (heroStrikes())
             MeBattle();
         else
             YouBattle();
     }
 }
 
+bool BattleRoutine::heroStrikes() const {
+    const BattleNumbers& n = setup.numbers;
+    const int32_t c = vantor::percentRoll();
+    return n.MeCSNum <= n.YouCSNum ? c <= n.YouCSNum : c > n.MeCSNum;
+}
+
+BattleRoutine::Blow BattleRoutine::blow(bool hero) const {
+    const BattleNumbers& n = setup.numbers;
+    const int32_t r = vantor::percentRoll();
+    const int32_t G = hero ? n.MeGJNum : n.YouGJNum;
+    const int32_t d = boundedDamage(vantor::randomInt(capInt(int64_t(G) - 10), G));
+    return {r <= (hero ? n.MeSDNum : n.YouSDNum), d};
+}
+
+bool BattleRoutine::canDecide(bool hero) const {
+    // The initiative roll runs from 1 to 100; a share outside that range gives one side
+    // every exchange.
+    const BattleNumbers& n = setup.numbers;
+    const bool heroFirst = n.MeCSNum <= n.YouCSNum;
+    const bool strikes = hero ? (heroFirst ? n.YouCSNum >= 1 : n.MeCSNum < 100)
+                              : (heroFirst ? n.YouCSNum < 100 : n.MeCSNum >= 1);
+    return strikes && (hero ? n.MeSDNum : n.YouSDNum) > 0;
+}
+
+void BattleRoutine::fightOut() {
+    // HPs are kept here and written once: no frame passes, so nothing else can change them.
+    int32_t heroHp = hpOf(setup.heroHp), opponentHp = hpOf(setup.opponentHp);
+    const int32_t heroBefore = heroHp, opponentBefore = opponentHp;
+    int32_t fought = 0;
+    int winner = -1;  // 1 hero, 0 opponent
+    while (winner < 0 && fought < setup.quickExchanges) {
+        ++fought;
+        const bool hero = heroStrikes();
+        const Blow b = blow(hero);
+        if (!b.hit) continue;
+        int32_t& h = hero ? opponentHp : heroHp;
+        if (int64_t(h) - b.d < 0)
+            winner = hero;
+        else
+            h -= b.d;
+    }
+    exchanges += fought;
+    if (heroHp != heroBefore && setup.setHeroHp) setup.setHeroHp(heroHp);
+    if (opponentHp != opponentBefore && setup.setOpponentHp) setup.setOpponentHp(opponentHp);
+    say("\n-->【我】与【" + opponentName() + "】缠斗不休，转眼又过了" + std::to_string(fought) + "回合。\n\n");
+    if (winner < 0) {
+        // Shares of the starting HP, compared crosswise; every factor fits 32 bits, so
+        // the products fit 64.
+        const int64_t byHero = int64_t(opponentStartHp_) - opponentHp, byOpponent = int64_t(heroStartHp_) - heroHp;
+        const int64_t heroShare = byHero * std::max(heroStartHp_, 1);
+        const int64_t opponentShare = byOpponent * std::max(opponentStartHp_, 1);
+        winner = heroShare > opponentShare;  // equal shares: given up
+    }
+    buzhou = 4;
+    decide(winner == 1);
+}
+
 namespace {
 // Written when the line shows; the exploration heal may have raised the HP meanwhile.
 void wound(const std::function<int32_t()>& hp, const std::function<void(int32_t)>& set, int32_t d) {
-    if (set) set(std::max(capInt(int64_t(hp ? hp() : 0) - d), 0));
+    if (set) set(std::max(capInt(int64_t(hpOf(hp)) - d), 0));
 }
 }  // namespace
 
@@ -161,13 +225,11 @@ void BattleRoutine::MeBattle() { strike(true); }
 void BattleRoutine::YouBattle() { strike(false); }
 
 void BattleRoutine::strike(bool hero) {
-    const BattleNumbers& n = setup.numbers;
     const auto& hp = hero ? setup.opponentHp : setup.heroHp;
-    const int32_t h = hp ? hp() : 0;
-    const int32_t r = vantor::percentRoll();
-    const int32_t G = hero ? n.MeGJNum : n.YouGJNum;
-    const int32_t d = boundedDamage(vantor::randomInt(capInt(int64_t(G) - 10), G));
-    const bool hit = r <= (hero ? n.MeSDNum : n.YouSDNum);
+    const int32_t h = hpOf(hp);
+    const Blow b = blow(hero);
+    const bool hit = b.hit;
+    const int32_t d = b.d;
     // In 64 bits: an HP near the bottom of the range (an arena record's) must not wrap.
     if (hit && int64_t(h) - d < 0) {
         buzhou = 4;

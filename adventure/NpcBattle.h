@@ -86,12 +86,18 @@ struct BattleSetup {
     std::function<void()> lostFirst;   // +1000 ms after the opponent's final blow
     std::function<void()> lostSecond;  // +1500 ms after it
 
-    // A fight ends only by a decisive hit: a side that can land hits always wins in the
-    // end, since every landed hit does at least 1. When neither side can land a hit
-    // (both chances 0 or less) the fight can never be decided, and after this many
-    // exchanges it ends by the opponent's final blow, so nobody is held on a screen
-    // whose leave is hidden.
+    // A fight ends by a decisive hit. A side can decide it when the initiative gives it
+    // strikes at all and its chance is above 0 (every landed hit does at least 1). When
+    // neither side can, the fight is given up after hopelessExchanges, as the
+    // opponent's final blow, so nobody is held on a screen whose leave is hidden.
     int32_t hopelessExchanges = 10;
+    // Any other fight still running after slowExchanges is fought out at once: the
+    // same draws without pauses or lines, one line telling how many exchanges, then the
+    // decisive chain. At most quickExchanges are fought so; past them the side that
+    // has taken the larger share of the other's starting HP deals the final blow, and
+    // equal shares are given up.
+    int32_t slowExchanges = 200;
+    int32_t quickExchanges = 5'000'000;
 };
 
 // A landed hit never does less than 1: attack values below 10 would otherwise heal.
@@ -105,7 +111,7 @@ public:
     BattleSetup setup;
     // 0 idle, 1 scene, 2 openings, 3 exchanges, 4 decided.
     int32_t buzhou = 0;
-    int32_t exchanges = 0;  // of the running fight
+    int32_t exchanges = 0;  // of the running fight, the ones fought at once included
 
     // Sets buzhou to 1 and runs step 1; a fight still pending is dropped first, so a
     // rematch starts clean with the same numbers (refill both HPs before).
@@ -125,6 +131,17 @@ private:
     // the screen's close or the routine's end.
     void later(double ms, std::function<void()> fn);
     void strike(bool hero);
+    // Who strikes this exchange: the initiative roll c.
+    bool heroStrikes() const;
+    struct Blow {
+        bool hit;
+        int32_t d;
+    };
+    // The hit roll and the damage of one strike, drawn in this order.
+    Blow blow(bool hero) const;
+    bool canDecide(bool hero) const;
+    // The rest of the fight without pauses, ending with the decisive chain.
+    void fightOut();
     // The decisive chain of the side that dealt the final blow.
     void decide(bool heroWins);
     void say(const std::string& line);
@@ -132,5 +149,6 @@ private:
     std::string opponentName() const;
 
     uint64_t fight_ = 0;  // generation of the running fight
+    int32_t heroStartHp_ = 0, opponentStartHp_ = 0;  // at the first exchange
     plat::TimerId pending_{};
 };

@@ -1,5 +1,6 @@
 // The turn-based fight: combat numbers, the scene and openings, exchanges, the two
-// decisive chains, the exploration HP rules and the end of a fight whose screen closed.
+// decisive chains, the exploration HP rules, the end of a fight whose screen closed, and
+// how every fight ends soon (given up, or fought out at once after 200 exchanges).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ const std::string heroFinal = "【我】的攻击对【山贼】造成了终极�
 const std::string heroWon = "您战胜了【山贼】\n\n";
 const std::string foeFinal = "【山贼】的攻击,对我【我】造成了终极伤害，我已无力挽回败局。\n";
 const std::string foeWon = "【山贼】把您打败了！\n\n";
+const std::string toldHead = "\n-->【我】与【山贼】缠斗不休，转眼又过了";
+const std::string told(int64_t n) { return toldHead + std::to_string(n) + "回合。\n\n"; }
 
 struct NumbersCase {
     BattleSide hero, opponent;
@@ -271,6 +274,18 @@ TEST_F(CombatTest, NothingPendingTakesEffectAfterTheScreenClosesOrTheFightIsRest
         EXPECT_EQ(opponentHp, hp);
         EXPECT_TRUE(endings.empty());
     }
+    // A fight fought out at once leaves its decisive chain pending, and a close stops it.
+    battle->setup.slowExchanges = 0;
+    log.clear();
+    heroHp = opponentHp = 10;
+    open = true;
+    exchange();
+    EXPECT_EQ(battle->buzhou, 4);
+    open = false;
+    run(20000);
+    EXPECT_EQ(log, told(1));  // both always hit for 40 or more: the first strike decides
+    EXPECT_TRUE(endings.empty());
+    battle->setup.slowExchanges = 200;
     // A rematch drops the old fight's step and begins with the scene after 1000 ms.
     open = true;
     battle->start();
@@ -284,42 +299,155 @@ TEST_F(CombatTest, NothingPendingTakesEffectAfterTheScreenClosesOrTheFightIsRest
     EXPECT_EQ(log, "【场景:】 S7\n\n\n\n");
 }
 
-TEST_F(CombatTest, AFightEndsOnlyByADecisiveHitUnlessNeitherSideCanLandOne) {
-    // Misses by the side that strikes, then (when it can hit) its decisive hit. A side with
-    // a 1% chance is still fighting after hundreds of exchanges and wins in the end; only a
-    // fight with both chances at 0 or less is given up, after ten exchanges, as a defeat.
-    const struct {
-        int32_t MeSD, YouSD;
-        bool heroStrikes;
-        int misses;
-        bool decisiveHit;
-        std::vector<std::string> endings;
-    } cases[] = {
-        {1, 0, true, 300, true, {"won"}},
-        {0, 1, false, 300, true, {"lost1", "lost2"}},
-        {0, -60, true, 10, false, {"lost1", "lost2"}},
+// Scripted exchanges for the numbers 50/50/50/50/50/50: the hero strikes on an initiative
+// roll of 1, the opponent on 100; a hit roll of 1 lands, 100 misses; damage from 40 to 50.
+struct Exchanges {
+    std::vector<Draw> draws;
+    std::string lines;  // the lines they show, newest first
+    Exchanges& add(bool hero, bool hit, int d = 45, bool shown = true) {
+        draws.insert(draws.end(), {{hero ? 1 : 100, 1, 100}, {hit ? 1 : 100, 1, 100}, {d, 40, 50}});
+        if (shown) lines = (hero ? (hit ? heroHit(d) : heroMiss) : (hit ? foeHit(d) : foeMiss)) + lines;
+        return *this;
+    }
+    Exchanges& misses(int n) {
+        for (int i = 0; i < n; ++i) add(i % 2 == 0, false);
+        return *this;
+    }
+    // Drawn in the part fought at once: no line of their own.
+    Exchanges& quick(bool hero, bool hit, int d = 45) { return add(hero, hit, d, false); }
+};
+
+const BattleNumbers even{50, 50, 50, 50, 50, 50};
+// The hero of the arena cases: 气血 50000, 外功 100, 内功 100, 轻功 50 (power 750).
+const BattleSide arenaHero{750, 100, 100, 50};
+
+struct FightCase {
+    const char* what;
+    BattleNumbers numbers;
+    int32_t heroHp, opponentHp;
+    Exchanges script;  // no draws: the seeded source decides
+    bool heroWins;
+    int shown;                  // exchanges told line by line
+    int64_t foughtMin = 0;      // told in one line; 0: no such line
+    int64_t foughtMax = 0;
+    int32_t winnerHp = -1;      // -1: whatever the draws left
+    int32_t quickExchanges = BattleSetup{}.quickExchanges;
+};
+
+TEST_F(CombatTest, EveryFightEndsSoonAndAsItsOwnRulesDecideIt) {
+    Exchanges normal;
+    normal.misses(197).add(true, true, 45).add(true, true, 50).add(true, true, 41, false);
+    const FightCase cases[] = {
+        {"decided at the 200th exchange: told line by line", even, 1000, 100, normal, true, 199, 0, 0, 1000},
+        // Opponent agility 0: the hero strikes every exchange and can never penetrate;
+        // the record could hit but never strikes.
+        {"arena record that never strikes", NpcXmlList(arenaHero, {1000000, 2000000000, 2000000000, 0}, 60, 20),
+         50000, 100, {}, false, 10},
+        // Stage 5 (agility 118) against a hero of agility 1: the boss strikes every
+        // exchange and never hits; the hero could hit but never strikes.
+        {"stage boss that always strikes and never hits", NpcXmlList({20301, 100, 200, 1}, {588, 150, 36, 118}, 60, 20),
+         2000000, 14700, {}, false, 10},
+        // 2147483647 HP that cannot hit the hero: days on screen, about a million
+        // exchanges of 1990 to 2000 at once.
+        {"record of 2147483647 HP that cannot hit", NpcXmlList(arenaHero, {10, 0, 0, 0}, 60, 20), 50000, INT32_MAX,
+         {}, true, 200, 1073000, 1079000, 50000},
+        {"hero wins in the part fought at once", even, 1000, 100,
+         Exchanges().misses(200)
+             .quick(false, true, 45).quick(true, true, 50).quick(true, false).quick(true, true, 50).quick(true, true, 41),
+         true, 200, 5, 5, 955},
+        {"opponent wins in the part fought at once", even, 60, 100,
+         Exchanges().misses(200).quick(true, true, 45).quick(false, true, 50).quick(false, true, 45),
+         false, 200, 3, 3, 55},
+        // One damage a hit on 2147483647 each: never decided, the hero lands a hundred
+        // times as often.
+        {"bound reached: the hero took the larger share", {100, 1, 1, 1, 50, 50}, INT32_MAX, INT32_MAX, {}, true, 200,
+         BattleSetup{}.quickExchanges, BattleSetup{}.quickExchanges},
+        {"bound reached: the larger share wins, not the larger damage", even, 1000, 1000000,
+         Exchanges().misses(200).quick(true, true, 50).quick(false, true, 40), false, 200, 2, 2, 999950, 2},
+        {"bound reached with equal shares: given up", even, 1000, 1000,
+         Exchanges().misses(200).quick(true, true, 45).quick(false, true, 45), false, 200, 2, 2, 955, 2},
     };
-    for (const auto& c : cases) {
+    for (const FightCase& c : cases) {
+        SCOPED_TRACE(c.what);
         log.clear();
         endings.clear();
-        heroHp = opponentHp = 10;
-        numbers(c.MeSD, c.YouSD, 50, 50, 50, 50);
-        const int strikeRoll = c.heroStrikes ? 1 : 100;
-        std::vector<Draw> draws;
-        for (int i = 0; i < c.misses; ++i) draws.insert(draws.end(), {{strikeRoll, 1, 100}, {100, 1, 100}, {45, 40, 50}});
-        if (c.decisiveHit) draws.insert(draws.end(), {{strikeRoll, 1, 100}, {1, 1, 100}, {45, 40, 50}});
-        script(draws);
+        vantor::seedRandom(16);
+        script(c.script.draws);
+        heroHp = c.heroHp;
+        opponentHp = c.opponentHp;
+        battle->setup.numbers = c.numbers;
+        battle->setup.quickExchanges = c.quickExchanges;
         exchange();
-        run(500.0 * (c.misses - 1));
-        EXPECT_EQ(battle->buzhou, 3) << c.misses;
-        run(500);
-        EXPECT_EQ(battle->buzhou, 4) << c.misses;
-        EXPECT_EQ(log.find(c.heroStrikes ? heroHit(45) : foeHit(45)), std::string::npos);
+        run(500.0 * c.shown - 1);
+        EXPECT_EQ(battle->buzhou, 3);
+        advance(1);
+        EXPECT_EQ(battle->buzhou, 4);
         run(1500);
-        EXPECT_EQ(endings, c.endings) << c.MeSD << "/" << c.YouSD;
-        EXPECT_EQ(log.rfind(c.endings[0] == "won" ? heroWon + heroFinal : foeWon + foeFinal, 0), 0u);
-        EXPECT_EQ(c.endings[0] == "won" ? opponentHp : heroHp, 0);
+        const std::vector<std::string> won{"won"}, lost{"lost1", "lost2"};
+        EXPECT_EQ(endings, c.heroWins ? won : lost);
+        EXPECT_EQ(c.heroWins ? opponentHp : heroHp, 0);
+        if (c.winnerHp >= 0) {
+            EXPECT_EQ(c.heroWins ? heroHp : opponentHp, c.winnerHp);
+        }
+
+        std::string rest = log;
+        const std::string chain = c.heroWins ? heroWon + heroFinal : foeWon + foeFinal;
+        ASSERT_EQ(rest.rfind(chain, 0), 0u) << rest.substr(0, 300);
+        rest.erase(0, chain.size());
+        if (c.foughtMax > 0) {
+            ASSERT_EQ(rest.rfind(toldHead, 0), 0u) << rest.substr(0, 300);
+            const int64_t n = std::stoll(rest.substr(toldHead.size()));
+            EXPECT_GE(n, c.foughtMin);
+            EXPECT_LE(n, c.foughtMax);
+            rest.erase(0, told(n).size());
+            EXPECT_EQ(battle->exchanges, c.shown + n);
+        }
+        if (!c.script.draws.empty()) {
+            EXPECT_EQ(rest, c.script.lines);
+        }
+        // What is left is the exchanges told one by one.
+        int lines = 0;
+        for (const std::string& one : {std::string("\n-->【我】的攻击"), std::string("【山贼】的攻击对【我】"),
+                                       std::string("【山贼】对【我】的攻击")})
+            for (size_t at = 0; (at = rest.find(one, at)) != std::string::npos; at += one.size()) ++lines;
+        EXPECT_EQ(lines, c.shown);
         battle->stop();
+    }
+}
+
+TEST_F(CombatTest, ExchangesFoughtAtOnceDrawAsTheSlowFightWould) {
+    // The same seed fought slowly to its end and fought out after 200 exchanges: same
+    // winner, same number of exchanges, same HP left, the first 200 lines alike.
+    for (uint64_t seed : {1, 2, 3}) {
+        struct Result {
+            std::vector<std::string> endings;
+            int32_t exchanges, heroHp, opponentHp;
+            std::string log;
+        };
+        auto fight = [&](int32_t slow) {
+            log.clear();
+            endings.clear();
+            heroHp = opponentHp = 1000;
+            numbers(3, 3, 50, 50, 50, 50);
+            battle->setup.slowExchanges = slow;
+            vantor::seedRandom(seed);
+            exchange();
+            for (int i = 0; i < 100000 && battle->buzhou != 4; ++i) advance(500);
+            const int32_t hp[] = {heroHp, opponentHp};
+            run(1500);
+            return Result{endings, battle->exchanges, hp[0], hp[1], log};
+        };
+        const Result slow = fight(INT32_MAX), quick = fight(200);
+        ASSERT_GT(slow.exchanges, 200) << seed;
+        EXPECT_EQ(quick.endings, slow.endings) << seed;
+        EXPECT_EQ(quick.exchanges, slow.exchanges) << seed;
+        EXPECT_EQ(quick.heroHp, slow.heroHp) << seed;
+        EXPECT_EQ(quick.opponentHp, slow.opponentHp) << seed;
+        const std::string line = told(slow.exchanges - 200);
+        const size_t at = quick.log.find(line);
+        ASSERT_NE(at, std::string::npos) << seed;
+        const std::string first200 = quick.log.substr(at + line.size());
+        EXPECT_EQ(slow.log.substr(slow.log.size() - first200.size()), first200) << seed;
     }
 }
 
