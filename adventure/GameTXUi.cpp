@@ -258,40 +258,87 @@ void GameTXUiAs::Me_TypeList() {
     writeHeroLabels();
 }
 
+namespace {
+// One frame's release of the pending revival-dew heal; true when something was pending.
+bool releasePendingHeal(int32_t& hp, int32_t& pending, int32_t full, int32_t step) {
+    const bool released = pending > 0;
+    if (released) {
+        const int64_t sum = int64_t(hp) + step;
+        hp = sum >= full ? full : int32_t(sum);
+        pending -= step;
+        if (hp == full) pending = 0;
+    }
+    if (pending <= 0) pending = 0;
+    return released;
+}
+
+// What one frame takes from the 灵芝露 pool for the deficit below `full`.
+struct PoolDraw {
+    int32_t taken;  // through the ledger, or all of the pool when emptied
+    int32_t hp;     // the health after it
+    bool emptied;   // the pool is written as 0 directly (all of it used, or below 0)
+};
+PoolDraw drawPool(int32_t pool, int32_t hp, int32_t full) {
+    const int64_t D = int64_t(full) - hp;
+    if (pool < 0) return {0, hp, true};
+    if (pool > D) return {D > 0 ? int32_t(D) : 0, D != 0 ? full : hp, false};
+    if (pool > 0) return {pool, toInt(double(hp) + pool), true};
+    return {0, hp, false};
+}
+}  // namespace
+
 void GameTXUiAs::heal() {
     const int32_t full = L::气血记录;
-    if (HpMax > 0) {
-        const int64_t sum = int64_t(HpList) + HPMaxNum;
-        const int32_t hp = sum >= full ? full : int32_t(sum);
-        HpMax -= HPMaxNum;
-        if (hp == full) HpMax = 0;
-        storeHealth(hp);
-    }
-    if (HpMax <= 0) HpMax = 0;
+    int32_t hp = HpList;
+    if (releasePendingHeal(hp, HpMax, full, HPMaxNum)) storeHealth(hp);
 
-    const int32_t pool = at(L::游戏物品记录, 0);
-    const int64_t D = int64_t(full) - HpList;
-    if (pool < 0) {
-        nlohmann::json items = L::游戏物品记录;
-        items[0] = 0;
-        Pelmor_SaveALoad::set(K物品, items);
-        L::游戏物品记录 = items;
-    } else if (pool > D) {
-        if (D > 0) {
-            ledger().add_BB_item(0, D, false);
-            storeHealth(full);
-            log("使用灵之露+" + std::to_string(D) + "点气血");
-        } else if (D < 0) {
-            storeHealth(full);
-        }
-    } else if (pool > 0) {
-        nlohmann::json items = L::游戏物品记录;
-        items[0] = 0;
-        Pelmor_SaveALoad::set(K物品, items);
-        L::游戏物品记录 = items;
-        storeHealth(toInt(double(HpList) + pool));
-        log("使用灵之露+" + numText(pool) + "点气血");
+    const PoolDraw p = drawPool(at(L::游戏物品记录, 0), HpList, full);
+    if (p.emptied) {
+        emptyPool();
+    } else if (p.taken > 0) {
+        ledger().add_BB_item(0, p.taken, false);
     }
+    if (p.hp != HpList) storeHealth(p.hp);
+    if (p.taken > 0) log("使用灵之露+" + numText(p.taken) + "点气血");
+}
+
+void GameTXUiAs::emptyPool() {
+    nlohmann::json items = L::游戏物品记录;
+    items[0] = 0;
+    Pelmor_SaveALoad::set(K物品, items);
+    L::游戏物品记录 = items;
+}
+
+int32_t GameTXUiAs::pauseHeal(int32_t hp) {
+    if (!pauseHealing_) pauseHealing_ = PauseHealing{HpMax, at(L::游戏物品记录, 0)};
+    PauseHealing& h = *pauseHealing_;
+    const int32_t full = L::气血记录;
+    // The frames of one strike pause, as they heal on screen; a frame that changes
+    // nothing leaves the rest of the pause alike.
+    const int frames = int(std::ceil(BattleSD / plat::Engine::get().frameMs() - 1e-9));
+    for (int f = 0; f < frames; ++f) {
+        const int32_t before = hp;
+        const bool released = releasePendingHeal(hp, h.pending, full, HPMaxNum);
+        const PoolDraw p = drawPool(h.pool, hp, full);
+        h.pool = p.emptied ? 0 : h.pool - p.taken;
+        h.emptied = h.emptied || p.emptied;
+        h.used += p.taken;
+        hp = p.hp;
+        if (!released && !p.emptied && hp == before) break;
+    }
+    return hp;
+}
+
+void GameTXUiAs::pauseHealed() {
+    if (!pauseHealing_) return;
+    const PauseHealing h = *pauseHealing_;
+    pauseHealing_.reset();
+    HpMax = h.pending;
+    // One ledger change and one line for the whole stretch; a pool taken to 0 is
+    // written like a frame's.
+    if (h.emptied) emptyPool();
+    else if (h.used > 0) ledger().add_BB_item(0, vantor::capInt(h.used), false);
+    if (h.used > 0) log("使用灵之露+" + std::to_string(h.used) + "点气血");
 }
 
 void GameTXUiAs::writeHeroLabels() {

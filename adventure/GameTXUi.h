@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/Display.h"
@@ -124,6 +125,17 @@ private:
     void writeHeroLabels();
     // The pending revival-dew heal, then the 灵芝露 pool.
     void heal();
+    void emptyPool();
+    // A fight's part fought at once has no frames: these heal the hero as the frames of
+    // each strike pause would have, on a copy, and settle what was used once at its end.
+    int32_t pauseHeal(int32_t hp);
+    void pauseHealed();
+    struct PauseHealing {
+        int32_t pending, pool;
+        bool emptied = false;
+        int64_t used = 0;
+    };
+    std::optional<PauseHealing> pauseHealing_;
 
     // Drop slots: the hiding and showing before slots are drawn, one drawn slot, one grant.
     void openDropPanel();

@@ -252,6 +252,8 @@ void GameTXUiAs::startFight() {
         for (auto* o : {&s.xdt, &s.xdk}) tx::shown(*o, false);
         tx::shown(s.xdtn, false);
     });
+    setup.pauseHeal = with([](GameTXUiAs& s, int32_t hp) { return s.pauseHeal(hp); });
+    setup.pauseHealed = with([](GameTXUiAs& s) { s.pauseHealed(); });
     setup.live = with([](GameTXUiAs& s) { return s.live(); });
     setup.decided = with([](GameTXUiAs& s, bool heroWins) {
         if (!heroWins) s.beaten = true;

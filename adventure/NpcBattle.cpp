@@ -191,16 +191,19 @@ void BattleRoutine::fightOut() {
         ++fought;
         const bool hero = heroStrikes();
         const Blow b = blow(hero);
-        if (!b.hit) continue;
         int32_t& h = hero ? opponentHp : heroHp;
-        if (int64_t(h) - b.d < 0)
+        // Decided at the draw, as on screen; the pause's healing comes before the wound.
+        if (b.hit && int64_t(h) - b.d < 0) {
             winner = hero;
-        else
-            h -= b.d;
+            break;
+        }
+        if (setup.pauseHeal) heroHp = setup.pauseHeal(heroHp);
+        if (b.hit) h -= b.d;
     }
     exchanges += fought;
     if (heroHp != heroBefore && setup.setHeroHp) setup.setHeroHp(heroHp);
     if (opponentHp != opponentBefore && setup.setOpponentHp) setup.setOpponentHp(opponentHp);
+    if (setup.pauseHealed) setup.pauseHealed();
     say("\n-->【我】与【" + opponentName() + "】缠斗不休，转眼又过了" + std::to_string(fought) + "回合。\n\n");
     if (winner < 0) {
         // Shares of the starting HP, compared crosswise; every factor fits 32 bits, so

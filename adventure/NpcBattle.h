@@ -80,6 +80,13 @@ struct BattleSetup {
     // False once the screen closed: no pending step takes effect any more. Unset: always live.
     std::function<bool()> live;
 
+    // Exploration heals the hero in the frames of every strike pause, between a strike's
+    // draw and its wound. The part fought at once has no frames, so it asks pauseHeal for
+    // the HP that one pause of healing leaves, and calls pauseHealed once at its end for
+    // the screen to settle what the healing used. Unset: no healing.
+    std::function<int32_t(int32_t heroHp)> pauseHeal;
+    std::function<void()> pauseHealed;
+
     // At the final blow itself, before the decisive chain's lines.
     std::function<void(bool heroWins)> decided;
     std::function<void()> won;         // +1500 ms after the hero's final blow

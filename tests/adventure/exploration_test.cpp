@@ -653,6 +653,53 @@ TEST_F(FightTest, ADefeatOpensTheRecordAndReturnDialogAndNothingHealsTheBeatenHe
     EXPECT_EQ(text(s.bt1).find("使用"), std::string::npos);
 }
 
+TEST_F(FightTest, APartFoughtAtOnceHealsAsTheFramesOfItsPausesWould) {
+    // Long fights (hundreds of exchanges) that the pool's healing decides: fought slowly
+    // frame by frame, and fought out at once after 200 exchanges, they end alike.
+    struct Case {
+        const char* what;
+        int pool;
+        int32_t pending;  // a revival dew's heal still to release
+        const char* outer;  // the enemy's 外功 against the hero's 内功 20
+    } cases[] = {
+        {"the pool lasts: the hero wins", 60000, 0, "30"},
+        {"the pool runs dry: the hero falls", 20000, 0, "30"},
+        // Wounds a little faster than the dew releases: its heal lasts the whole fight.
+        {"a dew's heal released frame by frame", 0, 1000000, "58"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Result {
+            bool won;
+            int32_t exchanges, health, pool, pending;
+        };
+        auto fight = [&](int32_t slowExchanges) {
+            restart();
+            enemy("100000", "100000", c.outer, "40");
+            items(c.pool, 0);
+            GameTXUiAs& s = meet();
+            s.battle->setup.slowExchanges = slowExchanges;
+            if (c.pending > 0) {
+                hurt(5000);  // a heal reaching full health drops what is left of it
+                s.HpMax = c.pending;
+            }
+            vantor::seedRandom(7);
+            for (int i = 0; i < 2000 && s.battle->buzhou != 4; ++i) ms(500);
+            ms(2000);
+            const std::string log = text(s.bt1);
+            return Result{log.find("您战胜了【山贼】") != std::string::npos, s.battle->exchanges, health(),
+                          saved("Vantor_游戏物品记录")[0].get<int32_t>(), s.HpMax};
+        };
+        const Result slow = fight(INT32_MAX), quick = fight(200);
+        ASSERT_GT(slow.exchanges, 200);
+        EXPECT_EQ(quick.won, slow.won);
+        EXPECT_EQ(quick.exchanges, slow.exchanges);
+        EXPECT_EQ(quick.health, slow.health);
+        EXPECT_EQ(quick.pool, slow.pool);
+        EXPECT_EQ(quick.pending, slow.pending);
+    }
+}
+
 TEST_F(FightTest, ClosingEndsTheFightAlsoWhenTheScreenOpensAgain) {
     for (bool reopen : {false, true}) {
         SCOPED_TRACE(reopen);
