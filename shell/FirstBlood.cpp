@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "hero/GameZYUi.h"
+#include "platform/TextMarks.h"
+#include "platform/native/Utf8.h"
 #include "shell/AnswerReader.h"
 #include "shell/GameJZUi_Spr.h"
 #include "shell/GameUiList.h"
@@ -28,6 +30,14 @@ const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "�
 const char* const kUnsavedTip = "存档无法写入，本次进度将不会保存！";
 
 constexpr int32_t kBagCapacity = 30;  // a new hero's; bought room only adds to it
+
+// The name without what the name box no longer takes in; broken bytes become U+FFFD.
+std::string typedOnly(const std::string& name) {
+    std::u32string kept;
+    for (char32_t c : plat::utf8::decode(name))
+        if (plat::text::typable(c)) kept += c;
+    return plat::utf8::encode(kept);
+}
 
 // A decimal integer from 0 to 2147483647, as a number or as digits.
 bool sendableTime(const json& v) {
@@ -143,6 +153,12 @@ void FirstBlood::loadPath() {
     ListConstant::任务地图进度记录 = stored("Vantor_任务地图进度记录");
     ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
     if (stored("Vantor_竞技场记录").is_null()) put("竞技场记录", json::array({0, 0}));
+    // A name typed before the box dropped control characters and direction marks: the
+    // game server refuses every arena write under it, which would read as a lost network.
+    if (const json name = stored("Vantor_姓名记录"); name.is_string()) {
+        const std::string clean = typedOnly(name.get<std::string>());
+        if (clean != name.get<std::string>()) put("姓名记录", clean);
+    }
     // The sync sends this back as settime, which the server takes only as a decimal
     // integer: anything else would be refused at every attempt and hold the game paused.
     if (!sendableTime(stored("Vantor_时间记录"))) {

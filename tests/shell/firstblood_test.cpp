@@ -187,6 +187,20 @@ TEST_F(FirstBloodTest, ReturningHeroBelowLevelOneStartsAtOne) {
     }
 }
 
+// Typed before the name box dropped them: the server refuses every arena write under it.
+TEST_F(FirstBloodTest, ReturningHerosNameLosesControlCharactersAndDirectionMarks) {
+    const json cases[][2] = {
+        {json("李\u202E王\u0085四"), json("李王四")}, {json("\u2066张\u2069三\t"), json("张三")},
+        {json("a\u007Fb\u009Bc\u202Ad"), json("abcd")}, {json("慕容 复"), json("慕容 复")},
+        {json("\u00A0A\u2029"), json("\u00A0A\u2029")}, {json("<absent>"), json("<absent>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0].dump());
+        loadWith("姓名记录", c[0]);
+        EXPECT_EQ(get("姓名记录"), c[1]);
+    }
+}
+
 TEST_F(FirstBloodTest, ReturningHeroKeepsPresentRecords) {
     put("是否第一次登录记录", 1);
     put("竞技场记录", json::array({7, 1}));
