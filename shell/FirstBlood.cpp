@@ -39,16 +39,6 @@ std::string typedOnly(const std::string& name) {
     return plat::utf8::encode(kept);
 }
 
-// A decimal integer from 0 to 2147483647, as a number or as digits.
-bool sendableTime(const json& v) {
-    if (v.is_number()) return vantor::answer::whole(v, 0, INT32_MAX).has_value();
-    if (!v.is_string()) return false;
-    const std::string& s = v.get_ref<const std::string&>();
-    if (s.empty() || s.size() > 10 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    return std::stoll(s) <= INT32_MAX;
-}
-
 std::shared_ptr<Pelmor_Json> startLoad(const std::string& path, std::function<void(Pelmor_Json&)> done = {}) {
     auto loader = std::make_shared<Pelmor_Json>();
     loader->onComplete = std::move(done);
@@ -161,9 +151,17 @@ void FirstBlood::loadPath() {
     }
     // The sync sends this back as settime, which the server takes only as a decimal
     // integer: anything else would be refused at every attempt and hold the game paused.
-    if (!sendableTime(stored("Vantor_时间记录"))) {
+    if (!vantor::answer::serverTime(stored("Vantor_时间记录"))) {
         put("时间记录", "0");
         ListConstant::时间记录 = storedText("Vantor_时间记录");
+    }
+    // The online gift's start goes back as setQuestTime under the same rule. A start the
+    // server would refuse becomes 0, a clock not started: the next answer starts it anew.
+    json gift = stored("Vantor_每日活动礼包");
+    if (gift.is_array() && !gift.empty() && !vantor::answer::serverTime(gift[0])) {
+        gift[0] = 0;
+        put("每日活动礼包", gift);
+        ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
     }
     if (stored("Vantor_被动技能记录").is_null()) {
         put("技能点记录", 0);

@@ -301,6 +301,22 @@ TEST_F(TimeAnswer, UnreadableAnswersAreRejected) {
         {"result code a text", answer(R"("1","m",0,"1",20260101,0)")},
         {"message a number", answer(R"(0,7,0,"1",20260101,0)")},
         {"server time an object", answer(R"(0,"m",0,{},20260101,0)")},
+        // Stored and sent back as settime, which the server takes only as 0 to 2147483647.
+        {"server time letters", answer(R"(0,"m",0,"abc",20260101,0)")},
+        {"server time negative", answer(R"(0,"m",0,"-5",20260101,0)")},
+        {"server time a negative number", answer(R"(0,"m",0,-5,20260101,0)")},
+        {"server time in exponent form", answer(R"(0,"m",0,"1e+300",20260101,0)")},
+        {"server time a huge number", answer(R"(0,"m",0,1e+300,20260101,0)")},
+        {"server time 60 000 digits", answer(R"(0,"m",0,")" + std::string(60000, '7') + R"(",20260101,0)")},
+        {"server time past 32 bits", answer(R"(0,"m",0,"2147483648",20260101,0)")},
+        {"server time a number past 32 bits", answer(R"(0,"m",0,2147483648,20260101,0)")},
+        {"server time with a fraction", answer(R"(0,"m",0,"1767225600.5",20260101,0)")},
+        {"server time a number with a fraction", answer(R"(0,"m",0,1767225600.5,20260101,0)")},
+        {"server time with a sign", answer(R"(0,"m",0,"+1767225600",20260101,0)")},
+        {"server time with a blank", answer(R"(0,"m",0," 1767225600",20260101,0)")},
+        {"server time empty", answer(R"(0,"m",0,"",20260101,0)")},
+        {"server time null", answer(R"(0,"m",0,null,20260101,0)")},
+        {"server time true", answer(R"(0,"m",0,true,20260101,0)")},
         {"day stamp not whole", answer(R"(0,"m",0,"1",20260101.5,0)")},
         {"day stamp past 32 bits", answer(R"(0,"m",0,"1","99999999999",0)")},
         {"gift minutes negative", answer(R"(0,"m",0,"1",20260101,-5)")},
@@ -317,6 +333,15 @@ TEST_F(TimeAnswer, UnreadableAnswersAreRejected) {
     EXPECT_EQ(forms->awayMinutes, 30);
     EXPECT_EQ(forms->serverTime, "1767225600");
     EXPECT_EQ(forms->dayStamp, 20260101);
+    // The server time as text or number, at both ends of the range.
+    const std::pair<const char*, const char*> times[] = {
+        {R"("0")", "0"}, {"0", "0"}, {R"("2147483647")", "2147483647"}, {"2147483647", "2147483647"},
+        {"2147483647.0", "2147483647"}, {R"("0001767225")", "0001767225"}};
+    for (const auto& [given, kept] : times) {
+        const auto read = TimeList::readAnswer(answer(std::string(R"(0,"m",0,)") + given + ",20260101,0"));
+        ASSERT_TRUE(read) << given;
+        EXPECT_EQ(read->serverTime, kept) << given;
+    }
 }
 
 // A scripted server's hostile answers: the start-up sync retries behind its overlay as
@@ -330,6 +355,11 @@ TEST_F(TimeSyncTest, HostileAnswersWriteNothingAndAreRetried) {
     const std::string hostile[] = {
         vantor::testing::nested(80000, R"({"server":)", "}", "1"),
         R"({"server":[1,"欢迎回来",-100,"1767225600",20260101,0]})",
+        // Server times that the next start would send back as settime, refused.
+        R"({"server":[1,"欢迎回来",30,"abc",20260101,0]})",
+        R"({"server":[0,"m",0,"-5",20260101,0]})",
+        R"({"server":[0,"m",0,"1e+300",20260101,0]})",
+        R"({"server":[0,"m",0,")" + std::string(60000, '9') + R"(",20260101,0]})",
     };
     const json dayBefore = stored("每日奖励记录");
     for (const std::string& body : hostile) {

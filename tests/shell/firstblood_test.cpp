@@ -238,6 +238,24 @@ TEST_F(FirstBloodTest, ReturningHeroWithAnUnsendableTimeGetsZero) {
     }
 }
 
+// The gift's start goes back as setQuestTime: one the server would refuse holds the
+// start-up sync for good, so it becomes a clock not started yet, which the next answer starts.
+TEST_F(FirstBloodTest, ReturningHeroWithAnUnsendableGiftStartGetsAClockNotStarted) {
+    const json cases[][2] = {
+        {json::array({"abc", 30}), json::array({0, 30})},       {json::array({"-5", 30}), json::array({0, 30})},
+        {json::array({"1e+300", 45}), json::array({0, 45})},    {json::array({1.5, 30}), json::array({0, 30})},
+        {json::array({nullptr, 30}), json::array({0, 30})},     {json::array({"1767225600", 30}), json::array({"1767225600", 30})},
+        {json::array({1767225600, 30}), json::array({1767225600, 30})}, {json::array({0, 0}), json::array({0, 0})},
+        {json::array({0, 30}), json::array({0, 30})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0].dump());
+        loadWith("每日活动礼包", c[0]);
+        EXPECT_EQ(get("每日活动礼包"), c[1]);
+        EXPECT_EQ(ListConstant::每日活动礼包, c[1]);
+    }
+}
+
 TEST_F(FirstBloodTest, ARunThatCannotBeSavedIsToldAtStartUp) {
     const std::string unsaved = "toast 85 0xFF0000 存档无法写入，本次进度将不会保存！";
     std::vector<std::string> lines;
