@@ -28,6 +28,10 @@ json nine0() { return json::array({0, 0, 0, 0, 0, 0, 0, 0, 0}); }
 const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "裤子记录", "鞋子记录", "护腕记录", "首饰记录", "项链记录"};
 
 const char* const kUnsavedTip = "存档无法写入，本次进度将不会保存！";
+// The damaged file is kept beside the save; what plays now is a new game or, when an
+// older record still read back, the hero as that record left it.
+const char* const kDamagedNewTip = "存档已损坏，已另存备份，将开始新游戏！";
+const char* const kDamagedOlderTip = "存档已损坏，已另存备份，已读取较早的进度！";
 
 constexpr int32_t kBagCapacity = 30;  // a new hero's; bought room only adds to it
 
@@ -187,6 +191,9 @@ void FirstBlood::waitForPlaces(bool newGame) {
         // The run goes on in memory; the player should know before playing that it is lost
         // at exit. Over the first screen, and above the start-up sync's message at 80.
         if (Pelmor_SaveALoad::unsaved()) Pelmor_GameTips(85, kUnsavedTip, {.YanSe = 4});
+        // Without a word the player would take the hero for lost for good.
+        if (!Pelmor_SaveALoad::damagedCopy().empty())
+            Pelmor_GameTips(85, newGame ? kDamagedNewTip : kDamagedOlderTip, {.YanSe = 4});
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
@@ -16,6 +17,7 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "support/FreshGame.h"
+#include "support/StoreFiles.h"
 
 using nlohmann::json;
 using plat::Engine;
@@ -281,6 +283,62 @@ TEST_F(FirstBloodTest, ARunThatCannotBeSavedIsToldAtStartUp) {
     }
     plat::setTranscriptSink(nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// A save whose newest records fail their checks is kept aside and a new game, or an older
+// record, starts: the player is told so over the first screen, or would take the hero for
+// lost for good. A kill cuts short only the write under way: that loss stays silent.
+TEST_F(FirstBloodTest, ADamagedSaveIsToldAtStartUp) {
+    const std::string newGame = "toast 85 0xFF0000 存档已损坏，已另存备份，将开始新游戏！";
+    const std::string older = "toast 85 0xFF0000 存档已损坏，已另存备份，已读取较早的进度！";
+    const struct {
+        const char* what;
+        int damagedNewest;  // records that fail their checks; -1: none reads back at all
+        const std::string* tip;
+        json level;  // as loaded; a new game's 1
+    } cases[] = {
+        {"nothing damaged", 0, nullptr, json(6)},
+        {"the last write cut short", 1, nullptr, json(5)},
+        {"more than the last write lost", 2, &older, json(4)},
+        {"no record reads back", -1, &newGame, json(1)},
+    };
+    std::vector<std::string> lines;
+    plat::setTranscriptSink([&](const std::string& l) { lines.push_back(l); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = (std::filesystem::temp_directory_path() / "vantor-damaged-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(dir.data()));
+        {
+            // Three records of a hero; the first made durable, so that it stays when the
+            // two after it fail their checks.
+            auto hero = plat::FileStore::open(dir, "LSODB", std::chrono::hours(1));
+            ASSERT_TRUE(hero);
+            hero->data()["Vantor_是否第一次登录记录"] = 1;
+            for (int level = 4; level <= 6; ++level) {
+                hero->data()["Vantor_等级记录"] = level;
+                hero->write();
+                if (level == 4) hero->flush();
+            }
+        }
+        if (c.damagedNewest < 0) std::ofstream(dir + "/LSODB", std::ios::trunc) << "not a save";
+        else vantor::testing::damageNewestRecords(dir + "/LSODB", c.damagedNewest);
+
+        Pelmor_SaveALoad::reset();
+        Pelmor_SaveALoad::setFolder(dir);
+        lines.clear();
+        ::testing::internal::CaptureStderr();
+        auto fb = FirstBlood::create();
+        frames(2);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(get("等级记录"), c.level);
+        EXPECT_EQ(std::filesystem::exists(dir + "/LSODB.damaged-1"), c.tip != nullptr);
+        for (const std::string* tip : {&newGame, &older})
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), *tip), tip == c.tip ? 1 : 0) << *tip;
+        Pelmor_SaveALoad::reset();
+        Pelmor_SaveALoad::setFolder("");
+        std::filesystem::remove_all(dir);
+    }
+    plat::setTranscriptSink(nullptr);
 }
 
 TEST_F(FirstBloodTest, TablesLoadLaterAndFillOneBasedLists) {
