@@ -133,8 +133,9 @@ void FirstBlood::loadPath() {
     // Below level 1 a fight is worth nothing or less, so the hero could never rise again.
     if (storedInt("Vantor_等级记录") < 1) put("等级记录", 1);
     // Loot carried when the game was left is lost; the capacity stays. A capacity that is
-    // no count would leave a bag that never fills, and the hero would never go to town.
-    if (!vantor::answer::whole(stored("Vantor_道具上限记录"), 0, INT32_MAX)) put("道具上限记录", kBagCapacity);
+    // no count would leave a bag that never fills, and the hero would never go to town;
+    // one of 0 is full at every fill, and the hero would go nowhere else.
+    if (!vantor::answer::whole(stored("Vantor_道具上限记录"), 1, INT32_MAX)) put("道具上限记录", kBagCapacity);
     put("道具记录", json::array({0, storedInt("Vantor_道具上限记录")}));
     ListConstant::道具记录 = stored("Vantor_道具记录");
     ListConstant::游戏道具记录 = stored("Vantor_游戏道具记录");

@@ -163,11 +163,13 @@ TEST_F(FirstBloodTest, ReturningHeroLosesLootAndGetsMissingKeysRepaired) {
     EXPECT_DOUBLE_EQ(ListConstant::银币记录, 12.5);
 }
 
-// A bag whose capacity is no count never fills: the hero would fight on and never reach town.
+// A bag whose capacity is no count never fills: the hero would fight on and never reach
+// town. One of 0 is full at every fill: the hero would go to town and never fight.
 TEST_F(FirstBloodTest, ReturningHeroWithABrokenBagCapacityGetsANewHerosBag) {
     const json cases[][2] = {{json("<absent>"), json(30)}, {json(-5), json(30)},          {json("40"), json(30)},
                              {json(nullptr), json(30)},    {json(1.5), json(30)},         {json(1e10), json(30)},
-                             {json::array({40}), json(30)}, {json(0), json(0)},           {json(70), json(70)},
+                             {json::array({40}), json(30)}, {json(0), json(30)},           {json(0.5), json(30)},
+                             {json(-0.0), json(30)},       {json(1), json(1)},            {json(70), json(70)},
                              {json(INT32_MAX), json(INT32_MAX)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0].dump());
