@@ -62,7 +62,7 @@ std::shared_ptr<FirstBlood> FirstBlood::create() {
 void FirstBlood::start() {
     GameJZUi = std::make_shared<GameJZUi_Spr>();
     auto first = Pelmor_SaveALoad::get("Vantor_是否第一次登录记录");
-    const bool returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
+    returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
     if (returning) {
         loadPath();
         Typefalse();

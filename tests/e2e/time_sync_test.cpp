@@ -222,21 +222,31 @@ TEST_F(TimeSyncTest, ANewServerDayRunsTheDailyResetUnlessTheSaveIsNew) {
     }
 }
 
-TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
-    // A server that takes the connection and never answers.
-    const int silent = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), len), 0);
-    ASSERT_EQ(listen(silent, 4), 0);
-    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    ListConstant::Ip地址 = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/game/gameTime.php";
-    plat::HttpClient::get().setBlocking(false);
-    plat::HttpClient::get().timeoutSeconds = 60;
+namespace {
+// A server that takes the connection and never answers; the time endpoint points at it.
+struct SilentServer {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    SilentServer() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+        EXPECT_EQ(listen(fd, 4), 0);
+        EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+        ListConstant::Ip地址 = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/game/gameTime.php";
+        plat::HttpClient::get().setBlocking(false);
+        plat::HttpClient::get().timeoutSeconds = 60;
+    }
+    ~SilentServer() {
+        plat::HttpClient::get().reset();
+        close(fd);
+    }
+};
+}  // namespace
 
+TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
+    SilentServer silent;
     FirstBlood().FirstBloodAll();
     Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
     startNewGame();
@@ -245,8 +255,38 @@ TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
     EXPECT_EQ(count("answer"), 0);
     EXPECT_EQ(GameZYUiAs::speedEvent, 1);
     EXPECT_EQ(ListConstant::进度百分比记录, 0);
-    plat::HttpClient::get().reset();
-    close(silent);
+}
+
+// Creation ends by building the main screen, which starts a new hero's idle cycle
+// whatever the start-up sync is doing: waiting on a hung server, or failing and retrying
+// up to its retry button.
+TEST_F(TimeSyncTest, ANewHerosIdleCycleRunsFromTheEndOfCreationWhileTheSyncWaits) {
+    SilentServer silent;
+    startNewGame();
+    ASSERT_TRUE(GameUiList::isOpen("GameCJUi"));
+    GameUiUp("GameZYUi", "GameCJUi");  // as the name's confirm does
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
+    frames(600);
+    EXPECT_EQ(count("answer") + count("neterror"), 0);
+    EXPECT_GT(count("idle "), 1) << "the cycle has moved on past its first event";
+}
+
+TEST_F(TimeSyncTest, ANewHerosIdleCycleRunsFromTheEndOfCreationWhileTheSyncRetries) {
+    ListConstant::Ip地址 = deadUrl();
+    startNewGame();
+    EXPECT_EQ(count("neterror"), 1);
+    GameUiUp("GameZYUi", "GameCJUi");
+    const int before = count("idle ");
+    frameUntil([&] { return fb->GameJZUi->an->visible; });
+    EXPECT_EQ(count("neterror"), 6);
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
+    EXPECT_GT(count("idle "), before) << "events ran while the sync retried";
+    const double progress = ListConstant::进度百分比记录;
+    frames(10);
+    EXPECT_NE(ListConstant::进度百分比记录, progress) << "behind the retry button too";
+    tapRetry();
+    EXPECT_EQ(count("neterror"), 7);
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
 }
 
 TEST_F(TimeSyncTest, MinutesOfPlayAreNotPaidAsOfflineMinutes) {
