@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adventure/GameYXUi.h"
 #include "hero/Add_RoleNum.h"
 #include "hero/GameZYUi.h"
 #include "shell/Convert.h"
@@ -202,9 +203,9 @@ void GameRWAs::writeStageRows(int32_t stage) {
 
 void GameRWAs::writeChallenge() {
     const int32_t level = L::关卡记录;
-    // Past the opponents' table the entry shows the stage without a name.
-    std::string name;
-    if (L::BossPK && level >= 0 && size_t(level) < L::BossPK->records()) name = L::BossPK->field(size_t(level), "name");
+    // The opponent the stage challenge fights, past the table's last row that row's.
+    const size_t row = bossRow(level);
+    const std::string name = row >= 1 ? L::BossPK->field(row, "name") : std::string();
     put(idb1, "挑战 Lv" + std::to_string(level) + (name.empty() ? "" : " " + name));
     put(idbn1, "Exp: " + std::to_string(vantor::capTimes(level, 50000)));
 }

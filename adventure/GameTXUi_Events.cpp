@@ -33,8 +33,6 @@ int32_t areaIndex() {
     return m.is_array() && !m.empty() ? toInt(m[0]) : 0;
 }
 
-// A bound such as 100 × level, cut to 32 bits after the product.
-int32_t times(int64_t k, int32_t v) { return toInt(double(k) * v); }
 
 // Drawn kinds 1..5: the online gift and four materials.
 struct Kind {
@@ -165,10 +163,12 @@ void GameTXUiAs::drawSlots(bool fight, int32_t level) {
             amount[s] = n;
             tx::put(npcSlot[s], label + numText(n));
         };
-        if (k == 1) fixed(KindExp, randomInt(level, times(fight ? 100 : 5, level)), "Exp： ");
-        else if (k == 2) fixed(KindSilver, fight ? randomInt(level, times(10, level)) : level, "银币： ");
+        // Bounds such as 100 × level stop at the 32-bit end, as every amount does: wrapped,
+        // the highest levels would be offered negative amounts.
+        if (k == 1) fixed(KindExp, randomInt(level, vantor::capTimes(fight ? 100 : 5, level)), "Exp： ");
+        else if (k == 2) fixed(KindSilver, fight ? randomInt(level, vantor::capTimes(10, level)) : level, "银币： ");
         else if (k == 3 && fight) fixed(KindBossScroll, randomInt(1, 5), "首领卷： ");
-        else drawSlot(k, times(fight ? 10 : 5, A), amount, kind);
+        else drawSlot(k, vantor::capTimes(fight ? 10 : 5, A), amount, kind);
         tx::shown(npcSlot[s], true);
     }
 }

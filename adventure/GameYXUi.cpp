@@ -51,12 +51,6 @@ void setShown(const std::shared_ptr<T>& o, bool shown) {
 int32_t numberIn(const GameYXDuelUi::Text& t) { return t ? toInt(std::string_view(t->text())) : 0; }
 std::string textOf(const GameYXDuelUi::Text& t) { return t ? t->text() : std::string(); }
 
-// The BossPK row a stage fights; past the last row the last one keeps being offered.
-size_t bossRow(int32_t stage) {
-    const auto& t = L::BossPK;
-    if (!t || t->records() < 2) return 0;
-    return size_t(std::clamp<int64_t>(stage, 1, int64_t(t->records()) - 1));
-}
 std::string bossField(int32_t stage, const char* field) {
     return L::BossPK ? L::BossPK->field(bossRow(stage), field) : std::string();
 }
@@ -71,6 +65,12 @@ void closeDuel(DuelKind kind);
 }  // namespace
 
 // ---------------------------------------------------------------- holders
+
+size_t bossRow(int32_t stage) {
+    const auto& t = L::BossPK;
+    if (!t || t->records() < 2) return 0;
+    return size_t(std::clamp<int64_t>(stage, 1, int64_t(t->records()) - 1));
+}
 
 std::shared_ptr<plat::Sprite>& duelTree(DuelKind kind) {
     switch (kind) {

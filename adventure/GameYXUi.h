@@ -92,6 +92,10 @@ struct DuelOpponent {
 DuelOpponent acceptOpponent(int32_t L, int32_t n);
 // Band value b of the accept-challenge opponent (a draw, except for level 56 and up).
 int32_t acceptBand(int32_t L);
+// The opponents' table row that the stage challenge of `stage` fights: past the last row
+// the last one keeps being offered, below row 1 row 1. The quest panel's challenge entry
+// names the same row. 0 while the table has not loaded.
+size_t bossRow(int32_t stage);
 
 // One logic for the three screens, over the view of its kind.
 class GameYXDuelAs : public GameYXDuelUi, public std::enable_shared_from_this<GameYXDuelAs> {

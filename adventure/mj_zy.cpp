@@ -21,7 +21,9 @@ using vantor::toInt;
 
 namespace {
 // randomInt with bounds that may be reals or beyond 32 bits (zl / 15, sh + L, 100 × L).
-int32_t randomBetween(double a, double b) { return toInt(std::floor(vantor::u() * (b - a) + a + 0.5)); }
+// A draw stops at the 32-bit end: wrapped, the experience of a high level would turn
+// negative and a drain would give realm power instead of taking it.
+int32_t randomBetween(double a, double b) { return vantor::capReal(std::floor(vantor::u() * (b - a) + a + 0.5)); }
 
 template <class T>
 std::shared_ptr<T> part(const std::shared_ptr<plat::Sprite>& tree, const char* name) {

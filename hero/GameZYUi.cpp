@@ -164,7 +164,9 @@ void GameZYUiAs::build() {
 
     Checkpoint3Bj = true;
     GameType::GameTypeOn(1);
-    // Runs at once unless the start-up sync still holds it.
+    // Runs at once, a new hero's too while the start-up sync still waits or retries (only
+    // a returning hero's waits for it, held by the load path); a secret realm opened
+    // before keeps its own hold.
     ScreenHolds::release();
     TimerNum = 0.1;
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/TextMarks.h"
+
 namespace vantor::server {
 namespace {
 
@@ -131,10 +133,9 @@ const char* nameFault(std::string_view name) {
   if (!decodeUtf8(name, text)) return "is not well-formed UTF-8";
   if (text.empty() || text.size() > kMaxNameLength) return "must be 1 to 32 characters";
   for (char32_t c : text) {
-    // Every player sees the name: no control characters (C0, DEL, C1), and no marks that
-    // override or isolate the text direction and so turn the rest of a line around.
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "holds a control character";
-    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return "holds a text direction mark";
+    // Every player sees the name; the game's name box drops these same characters.
+    if (plat::text::isControl(c)) return "holds a control character";
+    if (plat::text::isDirectionMark(c)) return "holds a text direction mark";
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "shell/AnswerReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -64,6 +65,20 @@ std::optional<std::string> text(const json& v) {
 std::optional<std::string> textOrNumber(const json& v) {
     if (v.is_string() || (v.is_number() && number(v, false))) return toText(v);
     return std::nullopt;
+}
+
+std::optional<std::string> serverTime(const json& v) {
+    if (v.is_number()) {
+        const auto w = whole(v, 0, INT32_MAX);
+        if (!w) return std::nullopt;
+        return std::to_string(*w);
+    }
+    if (!v.is_string()) return std::nullopt;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.empty() || s.size() > 10 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    if (std::stoll(s) > INT32_MAX) return std::nullopt;
+    return s;
 }
 
 }  // namespace vantor::answer

@@ -31,5 +31,10 @@ std::optional<int32_t> integer(const nlohmann::json& v);
 std::optional<std::string> text(const nlohmann::json& v);
 // A JSON string or number, as the text the game stores.
 std::optional<std::string> textOrNumber(const nlohmann::json& v);
+// A server time as the game stores it and sends it back (settime, setQuestTime), which
+// the game server takes only as a decimal integer from 0 to 2147483647: a JSON number
+// without a fraction in that range, or a text of one to ten digits within it. The text
+// the game keeps: the digits as given, a number in decimal.
+std::optional<std::string> serverTime(const nlohmann::json& v);
 
 }  // namespace vantor::answer

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "hero/GameZYUi.h"
+#include "platform/TextMarks.h"
+#include "platform/native/Utf8.h"
 #include "shell/AnswerReader.h"
 #include "shell/GameJZUi_Spr.h"
 #include "shell/GameUiList.h"
@@ -26,17 +28,19 @@ json nine0() { return json::array({0, 0, 0, 0, 0, 0, 0, 0, 0}); }
 const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "裤子记录", "鞋子记录", "护腕记录", "首饰记录", "项链记录"};
 
 const char* const kUnsavedTip = "存档无法写入，本次进度将不会保存！";
+// The damaged file is kept beside the save; what plays now is a new game or, when an
+// older record still read back, the hero as that record left it.
+const char* const kDamagedNewTip = "存档已损坏，已另存备份，将开始新游戏！";
+const char* const kDamagedOlderTip = "存档已损坏，已另存备份，已读取较早的进度！";
 
 constexpr int32_t kBagCapacity = 30;  // a new hero's; bought room only adds to it
 
-// A decimal integer from 0 to 2147483647, as a number or as digits.
-bool sendableTime(const json& v) {
-    if (v.is_number()) return vantor::answer::whole(v, 0, INT32_MAX).has_value();
-    if (!v.is_string()) return false;
-    const std::string& s = v.get_ref<const std::string&>();
-    if (s.empty() || s.size() > 10 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    return std::stoll(s) <= INT32_MAX;
+// The name without what the name box no longer takes in; broken bytes become U+FFFD.
+std::string typedOnly(const std::string& name) {
+    std::u32string kept;
+    for (char32_t c : plat::utf8::decode(name))
+        if (plat::text::typable(c)) kept += c;
+    return plat::utf8::encode(kept);
 }
 
 std::shared_ptr<Pelmor_Json> startLoad(const std::string& path, std::function<void(Pelmor_Json&)> done = {}) {
@@ -58,7 +62,7 @@ std::shared_ptr<FirstBlood> FirstBlood::create() {
 void FirstBlood::start() {
     GameJZUi = std::make_shared<GameJZUi_Spr>();
     auto first = Pelmor_SaveALoad::get("Vantor_是否第一次登录记录");
-    const bool returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
+    returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
     if (returning) {
         loadPath();
         Typefalse();
@@ -129,8 +133,9 @@ void FirstBlood::loadPath() {
     // Below level 1 a fight is worth nothing or less, so the hero could never rise again.
     if (storedInt("Vantor_等级记录") < 1) put("等级记录", 1);
     // Loot carried when the game was left is lost; the capacity stays. A capacity that is
-    // no count would leave a bag that never fills, and the hero would never go to town.
-    if (!vantor::answer::whole(stored("Vantor_道具上限记录"), 0, INT32_MAX)) put("道具上限记录", kBagCapacity);
+    // no count would leave a bag that never fills, and the hero would never go to town;
+    // one of 0 is full at every fill, and the hero would go nowhere else.
+    if (!vantor::answer::whole(stored("Vantor_道具上限记录"), 1, INT32_MAX)) put("道具上限记录", kBagCapacity);
     put("道具记录", json::array({0, storedInt("Vantor_道具上限记录")}));
     ListConstant::道具记录 = stored("Vantor_道具记录");
     ListConstant::游戏道具记录 = stored("Vantor_游戏道具记录");
@@ -143,11 +148,25 @@ void FirstBlood::loadPath() {
     ListConstant::任务地图进度记录 = stored("Vantor_任务地图进度记录");
     ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
     if (stored("Vantor_竞技场记录").is_null()) put("竞技场记录", json::array({0, 0}));
+    // A name typed before the box dropped control characters and direction marks: the
+    // game server refuses every arena write under it, which would read as a lost network.
+    if (const json name = stored("Vantor_姓名记录"); name.is_string()) {
+        const std::string clean = typedOnly(name.get<std::string>());
+        if (clean != name.get<std::string>()) put("姓名记录", clean);
+    }
     // The sync sends this back as settime, which the server takes only as a decimal
     // integer: anything else would be refused at every attempt and hold the game paused.
-    if (!sendableTime(stored("Vantor_时间记录"))) {
+    if (!vantor::answer::serverTime(stored("Vantor_时间记录"))) {
         put("时间记录", "0");
         ListConstant::时间记录 = storedText("Vantor_时间记录");
+    }
+    // The online gift's start goes back as setQuestTime under the same rule. A start the
+    // server would refuse becomes 0, a clock not started: the next answer starts it anew.
+    json gift = stored("Vantor_每日活动礼包");
+    if (gift.is_array() && !gift.empty() && !vantor::answer::serverTime(gift[0])) {
+        gift[0] = 0;
+        put("每日活动礼包", gift);
+        ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
     }
     if (stored("Vantor_被动技能记录").is_null()) {
         put("技能点记录", 0);
@@ -173,6 +192,9 @@ void FirstBlood::waitForPlaces(bool newGame) {
         // The run goes on in memory; the player should know before playing that it is lost
         // at exit. Over the first screen, and above the start-up sync's message at 80.
         if (Pelmor_SaveALoad::unsaved()) Pelmor_GameTips(85, kUnsavedTip, {.YanSe = 4});
+        // Without a word the player would take the hero for lost for good.
+        if (!Pelmor_SaveALoad::damagedCopy().empty())
+            Pelmor_GameTips(85, newGame ? kDamagedNewTip : kDamagedOlderTip, {.YanSe = 4});
     });
 }
 

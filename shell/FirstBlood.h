@@ -17,8 +17,11 @@ public:
 
     std::shared_ptr<GameJZUi_Spr> GameJZUi;
     int32_t lognEventNum = 0;
-    // The start-up sync from an attempt until its answer; it holds the idle cycle paused.
+    // A returning hero's start-up sync from an attempt until its answer; it holds the idle
+    // cycle paused. A new hero's never holds it: creation ends by starting the cycle.
     static inline std::weak_ptr<FirstBlood> syncWaiting;
+    // The save holds a created hero.
+    bool returning = false;
 
     void FirstBloodAll();  // new-game defaults
     void loadPath();       // returning hero
@@ -28,6 +31,7 @@ public:
     void lognEvent();
 
 private:
+    void holdIdleCycle() const;
     void loadTables();
     void waitForPlaces(bool newGame);
     std::shared_ptr<Pelmor_Json> places_;

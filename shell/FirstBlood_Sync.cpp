@@ -16,9 +16,16 @@ void hideLoadingBar() {
 }
 }  // namespace
 
+// Every attempt and the last failure pause the idle cycle: a returning hero's until the
+// answer, and a new hero's only until the main screen is built at the end of creation,
+// which starts it even while the sync still waits or retries.
+void FirstBlood::holdIdleCycle() const {
+    if (returning || !GameZYUiAs::spr) GameZYUiAs::speedEvent = 1;
+}
+
 void FirstBlood::lognEvent() {
-    syncWaiting = weak_from_this();
-    GameZYUiAs::speedEvent = 1;
+    if (returning) syncWaiting = weak_from_this();
+    holdIdleCycle();
     auto request = TimeList::request(1);
     hideLoadingBar();
     std::weak_ptr<FirstBlood> weak = weak_from_this();
@@ -48,7 +55,7 @@ void FirstBlood::lognEvent() {
             if (self->GameJZUi->an) self->GameJZUi->an->visible = true;
             if (self->GameJZUi->wz) self->GameJZUi->wz->setText("网络连接异常，请重试！");
         }
-        GameZYUiAs::speedEvent = 1;
+        self->holdIdleCycle();
     };
     qdr_HttpClient::send(
         ListConstant::Ip地址, request,

@@ -8,6 +8,7 @@
 std::string Pelmor_SaveALoad::folder_;
 bool Pelmor_SaveALoad::opened_ = false;
 bool Pelmor_SaveALoad::unsaved_ = false;
+std::string Pelmor_SaveALoad::damaged_;
 std::shared_ptr<plat::LocalStore> Pelmor_SaveALoad::store_;
 std::shared_ptr<plat::LocalStore> Pelmor_SaveALoad::pending_;
 Pelmor_SaveALoad::Value Pelmor_SaveALoad::memory_ = Value::object();
@@ -17,7 +18,9 @@ Pelmor_SaveALoad::Value& Pelmor_SaveALoad::dictionary() {
         opened_ = true;
         if (!store_ && !folder_.empty()) {
             std::string why;
-            store_ = plat::FileStore::open(folder_, "LSODB", std::chrono::seconds(1), &why);
+            auto file = plat::FileStore::open(folder_, "LSODB", std::chrono::seconds(1), &why);
+            if (file) damaged_ = file->damagedCopy();
+            store_ = std::move(file);
             // The game plays on as if there were no save; nothing of this run survives it.
             unsaved_ = !store_;
             if (unsaved_)
@@ -82,6 +85,11 @@ bool Pelmor_SaveALoad::unsaved() {
     return unsaved_;
 }
 
+const std::string& Pelmor_SaveALoad::damagedCopy() {
+    dictionary();
+    return damaged_;
+}
+
 void Pelmor_SaveALoad::flushToDisk() {
     if (store_) store_->flush();
 }
@@ -98,5 +106,6 @@ void Pelmor_SaveALoad::reset() {
     store_.reset();
     opened_ = false;
     unsaved_ = false;
+    damaged_.clear();
     memory_ = Value::object();
 }

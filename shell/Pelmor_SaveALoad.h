@@ -25,6 +25,10 @@ public:
     // True when the save folder's file could not be opened (another copy of the game
     // holds it, the folder is not writable): this run plays in memory only.
     static bool unsaved();
+    // Where a save file found damaged at opening was kept aside (".../LSODB.damaged-N"):
+    // none of its records read back, or more than the one write a kill can cut short
+    // failed. "" when it opened whole or lost only its last write.
+    static const std::string& damagedCopy();
     // Makes every write durable now (on exit).
     static void flushToDisk();
 
@@ -42,6 +46,7 @@ private:
     static std::string folder_;
     static bool opened_;
     static bool unsaved_;
+    static std::string damaged_;
     static std::shared_ptr<plat::LocalStore> store_;    // null: the in-memory dictionary
     static std::shared_ptr<plat::LocalStore> pending_;  // a store whose write is pending
     static Value memory_;

@@ -9,8 +9,8 @@ class ScreenHolds {
 public:
     ScreenHolds() = delete;
 
-    // The start-up time sync waiting for its answer, exploration until its close begins,
-    // a duel or the secret realm until it has gone.
+    // A returning hero's start-up time sync waiting for its answer, exploration until its
+    // close begins, a duel or the secret realm until it has gone.
     static bool idleNeedsPause();
     // The bag, exploration, the stage challenge and the arena duel, until their
     // slide-out has ended (the accept-challenge duel leaves the main screen touchable).

@@ -37,7 +37,9 @@ std::optional<TimeList::Answer> TimeList::readAnswer(const std::string& text) {
     // Minutes count up from the last sync: a negative or broken count would take
     // experience and silver away.
     const auto away = read::whole(a[2], 0);
-    const auto time = read::textOrNumber(a[3]);
+    // Stored and sent back as settime, and as the gift's start stamp as setQuestTime: a
+    // time the server would refuse there would hold every later start-up sync.
+    const auto time = read::serverTime(a[3]);
     const auto day = read::whole(a[4], INT32_MIN, INT32_MAX, true);
     const auto gift = read::whole(a[5], 0);
     if (!code || !message || !away || !time || !day || !gift) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/TextMarks.h"
 #include "platform/native/Pointer.h"
 #include "platform/native/TextMeasure.h"
 #include "platform/native/Utf8.h"
@@ -78,7 +79,7 @@ void TextInput::setText(std::string_view t) {
 
 void TextInput::insert(std::string_view t) {
     for (char32_t cp : utf8::decode(t)) {
-        if (cp < 0x20 || cp == 0x7F) continue;
+        if (!text::typable(cp)) continue;
         if (accepts && !accepts(cp)) continue;
         if (maxChars && chars_.size() >= maxChars) break;
         chars_.insert(chars_.begin() + long(caret_), cp);

@@ -29,7 +29,8 @@ public:
     const std::string& text() const { return text_; }
     // Sets the text as the program gives it (no restriction, no length limit).
     void setText(std::string_view utf8);
-    // What the player types: filtered by `accepts` and cut at `maxChars`, inserted at the caret.
+    // What the player types: without control characters and text direction marks
+    // (TextMarks.h), filtered by `accepts` and cut at `maxChars`, inserted at the caret.
     void insert(std::string_view utf8);
     // Replaces the whole text as typing would (the headless driver's `type`).
     void replace(std::string_view utf8);

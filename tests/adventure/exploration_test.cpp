@@ -524,6 +524,21 @@ TEST_F(ExplorationTest, TreasureOffersSlotsCollectedFromTheHighestDown) {
     EXPECT_DOUBLE_EQ(s.me->x, 2);  // a treasure leaves the materials where they are
 }
 
+// From level 429496730 on, a treasure's 5 × level passes 2^31 - 1: the experience offered
+// stops there, where a wrapped bound drew a negative amount.
+TEST_F(ExplorationTest, TreasureExperienceAtTheTopOfTheLevelRangeStopsAtTheEnd) {
+    seed("Vantor_等级记录", 500000000);
+    L::等级记录 = 500000000;
+    GameTXUiAs& s = open(500, 2);
+    script({{5, 1, 12}});
+    tap(s.an1);
+    script({{16, 1, 100}, {2, 2, 6}, {INT32_MAX, 500000000, INT32_MAX}});
+    frames(100);
+    EXPECT_EQ(s.MonsterOnSJ, 2);
+    EXPECT_EQ(text(s.npcSlot[1]), "Exp： 2147483647");
+    EXPECT_EQ(text(s.npcSlot[2]), "银币： 500000000");
+}
+
 TEST_F(ExplorationTest, WonFightMovesOnThroughAPassageAndOffersItsSlots) {
     struct Case {
         int slots;

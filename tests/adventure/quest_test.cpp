@@ -253,8 +253,10 @@ TEST_F(QuestTest, TheStageChallengeEntry) {
     const std::vector<std::tuple<int, std::string, std::string>> cases = {
         {1, "挑战 Lv1 Boss1", "Exp: 50000"},
         {3, "挑战 Lv3 Boss3", "Exp: 150000"},
-        {9, "挑战 Lv9", "Exp: 450000"},  // past the opponents' table
-        {50000, "挑战 Lv50000", "Exp: 2147483647"},  // stops at the 32-bit end
+        // Past the opponents' table the stage challenge fights its last row: the entry names it.
+        {9, "挑战 Lv9 Boss3", "Exp: 450000"},
+        {50000, "挑战 Lv50000 Boss3", "Exp: 2147483647"},  // stops at the 32-bit end
+        {0, "挑战 Lv0 Boss1", "Exp: 0"},  // below the first row, as the duel fights it
     };
     open();
     for (const auto& [stage, entry, exp] : cases) {

@@ -239,6 +239,34 @@ TEST_F(SecretRealmTest, DrainTakesPowerForExperienceOrLosesTheRun) {
     }
 }
 
+// At level 200000000 the experience range 1..100 × level and a drain range sh..sh + level
+// reach past 2^31 - 1: a draw there stops at the end, where wrapped it turned the
+// experience negative and the drain into a gain of realm power.
+TEST_F(SecretRealmTest, DrawsPastTheThirtyTwoBitEndStopThere) {
+    newGame();
+    hero(1, 0, 0);
+    seed("Vantor_等级记录", 200000000);
+    seed("Vantor_经验记录", {0, INT32_MAX});
+    auto panel = mj_zy::create();
+    panel->zl = INT32_MAX;
+    panel->sh = 1;
+    vantor::scriptRandom({0.0, 0.15});  // damage 1; experience 3000000000, past the end
+    panel->JL_Exp_Time();
+    EXPECT_EQ(toasts(43, 4, "战斗力 -1"), 1);
+    EXPECT_EQ(toasts(40, 8, "经验 +2147483647"), 1);
+    EXPECT_GE(saved("Vantor_经验记录")[0].get<int64_t>(), 0);
+
+    panel->zl = INT32_MAX;
+    panel->sh = 2000000000;
+    vantor::scriptRandom({0.99, 0.0});  // damage 2198000000, past the end; experience 1
+    panel->JL_Exp_Time();
+    EXPECT_EQ(toasts(43, 4, "战斗力 -2147483647"), 1);
+    EXPECT_EQ(panel->zl, 0);
+    EXPECT_EQ(panel->mj.zl->text(), "0");
+    EXPECT_EQ(toasts(45, 4, "秘境挑战失败"), 0);
+    EXPECT_EQ(toasts(40, 8, "经验 +1"), 1);
+}
+
 TEST_F(SecretRealmTest, LevelGainedByADrainWidensTheNextDrainAtOnce) {
     hero(1, 500, 100000);
     seed("Vantor_经验记录", {99990, 100000});

@@ -222,21 +222,31 @@ TEST_F(TimeSyncTest, ANewServerDayRunsTheDailyResetUnlessTheSaveIsNew) {
     }
 }
 
-TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
-    // A server that takes the connection and never answers.
-    const int silent = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), len), 0);
-    ASSERT_EQ(listen(silent, 4), 0);
-    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    ListConstant::Ip地址 = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/game/gameTime.php";
-    plat::HttpClient::get().setBlocking(false);
-    plat::HttpClient::get().timeoutSeconds = 60;
+namespace {
+// A server that takes the connection and never answers; the time endpoint points at it.
+struct SilentServer {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    SilentServer() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+        EXPECT_EQ(listen(fd, 4), 0);
+        EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+        ListConstant::Ip地址 = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/game/gameTime.php";
+        plat::HttpClient::get().setBlocking(false);
+        plat::HttpClient::get().timeoutSeconds = 60;
+    }
+    ~SilentServer() {
+        plat::HttpClient::get().reset();
+        close(fd);
+    }
+};
+}  // namespace
 
+TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
+    SilentServer silent;
     FirstBlood().FirstBloodAll();
     Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
     startNewGame();
@@ -245,8 +255,38 @@ TEST_F(TimeSyncTest, AReturningHerosIdleLoopWaitsForTheFirstAnswer) {
     EXPECT_EQ(count("answer"), 0);
     EXPECT_EQ(GameZYUiAs::speedEvent, 1);
     EXPECT_EQ(ListConstant::进度百分比记录, 0);
-    plat::HttpClient::get().reset();
-    close(silent);
+}
+
+// Creation ends by building the main screen, which starts a new hero's idle cycle
+// whatever the start-up sync is doing: waiting on a hung server, or failing and retrying
+// up to its retry button.
+TEST_F(TimeSyncTest, ANewHerosIdleCycleRunsFromTheEndOfCreationWhileTheSyncWaits) {
+    SilentServer silent;
+    startNewGame();
+    ASSERT_TRUE(GameUiList::isOpen("GameCJUi"));
+    GameUiUp("GameZYUi", "GameCJUi");  // as the name's confirm does
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
+    frames(600);
+    EXPECT_EQ(count("answer") + count("neterror"), 0);
+    EXPECT_GT(count("idle "), 1) << "the cycle has moved on past its first event";
+}
+
+TEST_F(TimeSyncTest, ANewHerosIdleCycleRunsFromTheEndOfCreationWhileTheSyncRetries) {
+    ListConstant::Ip地址 = deadUrl();
+    startNewGame();
+    EXPECT_EQ(count("neterror"), 1);
+    GameUiUp("GameZYUi", "GameCJUi");
+    const int before = count("idle ");
+    frameUntil([&] { return fb->GameJZUi->an->visible; });
+    EXPECT_EQ(count("neterror"), 6);
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
+    EXPECT_GT(count("idle "), before) << "events ran while the sync retried";
+    const double progress = ListConstant::进度百分比记录;
+    frames(10);
+    EXPECT_NE(ListConstant::进度百分比记录, progress) << "behind the retry button too";
+    tapRetry();
+    EXPECT_EQ(count("neterror"), 7);
+    EXPECT_EQ(GameZYUiAs::speedEvent, 0);
 }
 
 TEST_F(TimeSyncTest, MinutesOfPlayAreNotPaidAsOfflineMinutes) {
@@ -301,6 +341,22 @@ TEST_F(TimeAnswer, UnreadableAnswersAreRejected) {
         {"result code a text", answer(R"("1","m",0,"1",20260101,0)")},
         {"message a number", answer(R"(0,7,0,"1",20260101,0)")},
         {"server time an object", answer(R"(0,"m",0,{},20260101,0)")},
+        // Stored and sent back as settime, which the server takes only as 0 to 2147483647.
+        {"server time letters", answer(R"(0,"m",0,"abc",20260101,0)")},
+        {"server time negative", answer(R"(0,"m",0,"-5",20260101,0)")},
+        {"server time a negative number", answer(R"(0,"m",0,-5,20260101,0)")},
+        {"server time in exponent form", answer(R"(0,"m",0,"1e+300",20260101,0)")},
+        {"server time a huge number", answer(R"(0,"m",0,1e+300,20260101,0)")},
+        {"server time 60 000 digits", answer(R"(0,"m",0,")" + std::string(60000, '7') + R"(",20260101,0)")},
+        {"server time past 32 bits", answer(R"(0,"m",0,"2147483648",20260101,0)")},
+        {"server time a number past 32 bits", answer(R"(0,"m",0,2147483648,20260101,0)")},
+        {"server time with a fraction", answer(R"(0,"m",0,"1767225600.5",20260101,0)")},
+        {"server time a number with a fraction", answer(R"(0,"m",0,1767225600.5,20260101,0)")},
+        {"server time with a sign", answer(R"(0,"m",0,"+1767225600",20260101,0)")},
+        {"server time with a blank", answer(R"(0,"m",0," 1767225600",20260101,0)")},
+        {"server time empty", answer(R"(0,"m",0,"",20260101,0)")},
+        {"server time null", answer(R"(0,"m",0,null,20260101,0)")},
+        {"server time true", answer(R"(0,"m",0,true,20260101,0)")},
         {"day stamp not whole", answer(R"(0,"m",0,"1",20260101.5,0)")},
         {"day stamp past 32 bits", answer(R"(0,"m",0,"1","99999999999",0)")},
         {"gift minutes negative", answer(R"(0,"m",0,"1",20260101,-5)")},
@@ -317,6 +373,15 @@ TEST_F(TimeAnswer, UnreadableAnswersAreRejected) {
     EXPECT_EQ(forms->awayMinutes, 30);
     EXPECT_EQ(forms->serverTime, "1767225600");
     EXPECT_EQ(forms->dayStamp, 20260101);
+    // The server time as text or number, at both ends of the range.
+    const std::pair<const char*, const char*> times[] = {
+        {R"("0")", "0"}, {"0", "0"}, {R"("2147483647")", "2147483647"}, {"2147483647", "2147483647"},
+        {"2147483647.0", "2147483647"}, {R"("0001767225")", "0001767225"}};
+    for (const auto& [given, kept] : times) {
+        const auto read = TimeList::readAnswer(answer(std::string(R"(0,"m",0,)") + given + ",20260101,0"));
+        ASSERT_TRUE(read) << given;
+        EXPECT_EQ(read->serverTime, kept) << given;
+    }
 }
 
 // A scripted server's hostile answers: the start-up sync retries behind its overlay as
@@ -330,6 +395,11 @@ TEST_F(TimeSyncTest, HostileAnswersWriteNothingAndAreRetried) {
     const std::string hostile[] = {
         vantor::testing::nested(80000, R"({"server":)", "}", "1"),
         R"({"server":[1,"欢迎回来",-100,"1767225600",20260101,0]})",
+        // Server times that the next start would send back as settime, refused.
+        R"({"server":[1,"欢迎回来",30,"abc",20260101,0]})",
+        R"({"server":[0,"m",0,"-5",20260101,0]})",
+        R"({"server":[0,"m",0,"1e+300",20260101,0]})",
+        R"({"server":[0,"m",0,")" + std::string(60000, '9') + R"(",20260101,0]})",
     };
     const json dayBefore = stored("每日奖励记录");
     for (const std::string& body : hostile) {

@@ -12,6 +12,8 @@
 #include <random>
 #include <set>
 
+#include "support/StoreFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,16 +111,6 @@ TEST(FileStore, AnyCutOrFlippedByteReadsAsAStateOnceWritten) {
     }
 }
 
-// Offsets of the records in a store file, by sequence number.
-std::map<std::uint64_t, std::size_t> recordsBySeq(const std::string& bytes) {
-    std::map<std::uint64_t, std::size_t> at;
-    for (std::size_t p = bytes.find("KVSTREC1"); p != std::string::npos; p = bytes.find("KVSTREC1", p + 1)) {
-        std::uint64_t seq;
-        std::memcpy(&seq, bytes.data() + p + 8, sizeof seq);
-        at[seq] = p;
-    }
-    return at;
-}
 
 // The newest records failing their checks: an older one loads and standard error says
 // which; when more than the last write is lost, a copy of the file is kept first.
@@ -147,14 +139,10 @@ TEST(FileStore, FallingBackToAnOlderRecordKeepsACopyAndSaysSo) {
                 ASSERT_EQ(store->write(), WriteOutcome::Done);
             }
         }
-        std::string bytes = readFile(dir.path / "LSODB");
-        const auto records = recordsBySeq(bytes);
         // The empty first record stays while it is the durable one; the third write
         // took the slot of the first.
-        ASSERT_EQ(records.size(), 3u);
-        auto it = records.rbegin();
-        for (int i = 0; i < c.damagedNewest; ++i, ++it) bytes[it->second + 32] ^= 0x10;
-        std::ofstream(dir.path / "LSODB", std::ios::binary | std::ios::trunc) << bytes;
+        ASSERT_EQ(vantor::testing::recordsBySeq(readFile(dir.path / "LSODB")).size(), 3u);
+        const std::string bytes = vantor::testing::damageNewestRecords(dir.path / "LSODB", c.damagedNewest);
 
         testing::internal::CaptureStderr();
         auto store = FileStore::open(dir.str(), "LSODB");

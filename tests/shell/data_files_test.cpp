@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+
+#include "server/Form.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -129,4 +132,21 @@ TEST(DataFiles, NamesAreUnique) {
     std::set<std::string> seen;
     for (const auto& n : names) EXPECT_TRUE(seen.insert(n).second) << file << ": " << n;
   }
+}
+
+// A generated name (character creation's random name, the fighter left in a slot) goes to
+// the game server as a fighter's name: every family and given name must be one it takes,
+// and so must the longest pair.
+TEST(DataFiles, GeneratedNamesAreNamesTheServerTakes) {
+  std::size_t longest[2] = {0, 0};
+  int half = 0;
+  for (const char* file : {"rolescript/nameA.json", "rolescript/nameB.json"}) {
+    for (const auto& n : readDataNames(kDataDir, file)) {
+      std::size_t length = 0;
+      EXPECT_TRUE(vantor::server::isValidName(n) && vantor::server::isValidUtf8(n, &length)) << file << ": " << n;
+      longest[half] = std::max(longest[half], length);
+    }
+    ++half;
+  }
+  EXPECT_LE(longest[0] + longest[1], vantor::server::kMaxNameLength);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
@@ -16,6 +17,7 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "support/FreshGame.h"
+#include "support/StoreFiles.h"
 
 using nlohmann::json;
 using plat::Engine;
@@ -161,11 +163,13 @@ TEST_F(FirstBloodTest, ReturningHeroLosesLootAndGetsMissingKeysRepaired) {
     EXPECT_DOUBLE_EQ(ListConstant::银币记录, 12.5);
 }
 
-// A bag whose capacity is no count never fills: the hero would fight on and never reach town.
+// A bag whose capacity is no count never fills: the hero would fight on and never reach
+// town. One of 0 is full at every fill: the hero would go to town and never fight.
 TEST_F(FirstBloodTest, ReturningHeroWithABrokenBagCapacityGetsANewHerosBag) {
     const json cases[][2] = {{json("<absent>"), json(30)}, {json(-5), json(30)},          {json("40"), json(30)},
                              {json(nullptr), json(30)},    {json(1.5), json(30)},         {json(1e10), json(30)},
-                             {json::array({40}), json(30)}, {json(0), json(0)},           {json(70), json(70)},
+                             {json::array({40}), json(30)}, {json(0), json(30)},           {json(0.5), json(30)},
+                             {json(-0.0), json(30)},       {json(1), json(1)},            {json(70), json(70)},
                              {json(INT32_MAX), json(INT32_MAX)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0].dump());
@@ -184,6 +188,20 @@ TEST_F(FirstBloodTest, ReturningHeroBelowLevelOneStartsAtOne) {
         SCOPED_TRACE(c[0].dump());
         loadWith("等级记录", c[0]);
         EXPECT_EQ(get("等级记录"), c[1]);
+    }
+}
+
+// Typed before the name box dropped them: the server refuses every arena write under it.
+TEST_F(FirstBloodTest, ReturningHerosNameLosesControlCharactersAndDirectionMarks) {
+    const json cases[][2] = {
+        {json("李\u202E王\u0085四"), json("李王四")}, {json("\u2066张\u2069三\t"), json("张三")},
+        {json("a\u007Fb\u009Bc\u202Ad"), json("abcd")}, {json("慕容 复"), json("慕容 复")},
+        {json("\u00A0A\u2029"), json("\u00A0A\u2029")}, {json("<absent>"), json("<absent>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0].dump());
+        loadWith("姓名记录", c[0]);
+        EXPECT_EQ(get("姓名记录"), c[1]);
     }
 }
 
@@ -224,6 +242,24 @@ TEST_F(FirstBloodTest, ReturningHeroWithAnUnsendableTimeGetsZero) {
     }
 }
 
+// The gift's start goes back as setQuestTime: one the server would refuse holds the
+// start-up sync for good, so it becomes a clock not started yet, which the next answer starts.
+TEST_F(FirstBloodTest, ReturningHeroWithAnUnsendableGiftStartGetsAClockNotStarted) {
+    const json cases[][2] = {
+        {json::array({"abc", 30}), json::array({0, 30})},       {json::array({"-5", 30}), json::array({0, 30})},
+        {json::array({"1e+300", 45}), json::array({0, 45})},    {json::array({1.5, 30}), json::array({0, 30})},
+        {json::array({nullptr, 30}), json::array({0, 30})},     {json::array({"1767225600", 30}), json::array({"1767225600", 30})},
+        {json::array({1767225600, 30}), json::array({1767225600, 30})}, {json::array({0, 0}), json::array({0, 0})},
+        {json::array({0, 30}), json::array({0, 30})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0].dump());
+        loadWith("每日活动礼包", c[0]);
+        EXPECT_EQ(get("每日活动礼包"), c[1]);
+        EXPECT_EQ(ListConstant::每日活动礼包, c[1]);
+    }
+}
+
 TEST_F(FirstBloodTest, ARunThatCannotBeSavedIsToldAtStartUp) {
     const std::string unsaved = "toast 85 0xFF0000 存档无法写入，本次进度将不会保存！";
     std::vector<std::string> lines;
@@ -249,6 +285,62 @@ TEST_F(FirstBloodTest, ARunThatCannotBeSavedIsToldAtStartUp) {
     }
     plat::setTranscriptSink(nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// A save whose newest records fail their checks is kept aside and a new game, or an older
+// record, starts: the player is told so over the first screen, or would take the hero for
+// lost for good. A kill cuts short only the write under way: that loss stays silent.
+TEST_F(FirstBloodTest, ADamagedSaveIsToldAtStartUp) {
+    const std::string newGame = "toast 85 0xFF0000 存档已损坏，已另存备份，将开始新游戏！";
+    const std::string older = "toast 85 0xFF0000 存档已损坏，已另存备份，已读取较早的进度！";
+    const struct {
+        const char* what;
+        int damagedNewest;  // records that fail their checks; -1: none reads back at all
+        const std::string* tip;
+        json level;  // as loaded; a new game's 1
+    } cases[] = {
+        {"nothing damaged", 0, nullptr, json(6)},
+        {"the last write cut short", 1, nullptr, json(5)},
+        {"more than the last write lost", 2, &older, json(4)},
+        {"no record reads back", -1, &newGame, json(1)},
+    };
+    std::vector<std::string> lines;
+    plat::setTranscriptSink([&](const std::string& l) { lines.push_back(l); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = (std::filesystem::temp_directory_path() / "vantor-damaged-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(dir.data()));
+        {
+            // Three records of a hero; the first made durable, so that it stays when the
+            // two after it fail their checks.
+            auto hero = plat::FileStore::open(dir, "LSODB", std::chrono::hours(1));
+            ASSERT_TRUE(hero);
+            hero->data()["Vantor_是否第一次登录记录"] = 1;
+            for (int level = 4; level <= 6; ++level) {
+                hero->data()["Vantor_等级记录"] = level;
+                hero->write();
+                if (level == 4) hero->flush();
+            }
+        }
+        if (c.damagedNewest < 0) std::ofstream(dir + "/LSODB", std::ios::trunc) << "not a save";
+        else vantor::testing::damageNewestRecords(dir + "/LSODB", c.damagedNewest);
+
+        Pelmor_SaveALoad::reset();
+        Pelmor_SaveALoad::setFolder(dir);
+        lines.clear();
+        ::testing::internal::CaptureStderr();
+        auto fb = FirstBlood::create();
+        frames(2);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(get("等级记录"), c.level);
+        EXPECT_EQ(std::filesystem::exists(dir + "/LSODB.damaged-1"), c.tip != nullptr);
+        for (const std::string* tip : {&newGame, &older})
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), *tip), tip == c.tip ? 1 : 0) << *tip;
+        Pelmor_SaveALoad::reset();
+        Pelmor_SaveALoad::setFolder("");
+        std::filesystem::remove_all(dir);
+    }
+    plat::setTranscriptSink(nullptr);
 }
 
 TEST_F(FirstBloodTest, TablesLoadLaterAndFillOneBasedLists) {

@@ -2,7 +2,10 @@
 // characters it takes.
 #include <gtest/gtest.h>
 
+#include "platform/TextMarks.h"
+#include "platform/native/Utf8.h"
 #include "platform/time/Engine.h"
+#include "server/Form.h"
 #include "shell/Pelmor_Input.h"
 #include "ui_fixture.h"
 
@@ -72,4 +75,36 @@ TEST_F(NameInputTest, NameBoxRefusesSmallAAndSpaceUpToItsLength) {
     type("张 三a丰Abc ABCDEFGHIJ");
     EXPECT_EQ(in.stageText->text(), "张三丰AbcABCDEF");
     EXPECT_EQ(in.stageText->length(), 12u);
+}
+
+// The game server refuses an arena write whose name holds a control character or a text
+// direction mark; typed, such a name would fail every arena win as a lost network.
+TEST_F(NameInputTest, NameBoxDropsWhatTheServerRefusesInAName) {
+    Pelmor_Input in;
+    in.set_InputOne("", sizer, 0.2, 0.3, 1, 0, 0);
+    Engine::get().topStage().addChild(in.stageText);
+    const struct {
+        char32_t c;
+        bool kept;
+    } cases[] = {
+        {U'\t', false},  {0x1B, false},    {0x7F, false},    {0x80, false},    {0x85, false},
+        {0x9F, false},    {0x202A, false},  {0x202D, false},  {0x202E, false},  {0x2066, false},
+        {0x2069, false},  {0xA0, true},     {0x2029, true},   {0x202F, true},   {0x2065, true},
+        {0x206A, true},   {U'张', true},    {U'!', true},
+    };
+    for (const auto& c : cases) {
+        const std::string mid = plat::utf8::encode(c.c);
+        type("李" + mid + "王");
+        EXPECT_EQ(in.stageText->text(), c.kept ? "李" + mid + "王" : "李王") << std::hex << uint32_t(c.c);
+        EXPECT_EQ(vantor::server::isValidName(in.stageText->text()), true) << std::hex << uint32_t(c.c);
+    }
+    type("李\u202E王\u0085四");
+    EXPECT_EQ(in.stageText->text(), "李王四");
+
+    // Every character: the box keeps it exactly when the server takes a name holding it.
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const bool serverTakes = vantor::server::isValidName("李" + plat::utf8::encode(c));
+        ASSERT_EQ(plat::text::typable(c), serverTakes) << std::hex << uint32_t(c);
+    }
 }
