@@ -58,21 +58,52 @@ def start_server(binary, work, extra):
     sys.exit("vantor-server did not start:\n" + err.read())
 
 
-class Holder:
-    """Keeps `target` connections open from one thread; reopens what the server closes."""
+def start_guarded(binary, prefix, extra, seconds):
+    """Starts the server in a scratch folder; after `seconds` it and this run are ended, whatever happens."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    proc, port = start_server(binary, work, extra)
 
-    def __init__(self, port, target, mode, per_address):
+    def give_up():
+        proc.kill()
+        shutil.rmtree(work, ignore_errors=True)
+        print("gave up after %d s" % seconds, file=sys.stderr)
+        os._exit(3)
+
+    watchdog = threading.Timer(seconds, give_up)
+    watchdog.daemon = True
+    watchdog.start()
+    return proc, port, work
+
+
+def stop_server(proc, work):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+
+class Holder:
+    """Keeps `target` connections open from one thread; reopens what the server closes.
+
+    Connection i (from `first` on) comes from address i // per_address of `network`; a
+    trickling one sends a byte of TRICKLED every `interval` seconds."""
+
+    def __init__(self, port, target, mode, per_address, interval=1.0, first=0, network="127.1"):
         self.port, self.target, self.mode, self.per_address = port, target, mode, per_address
+        self.interval, self.first, self.network = interval, first, network
         self.sel = selectors.DefaultSelector()
         self.open = {}  # socket -> [index, bytes of TRICKLED sent]
         self.pending = {}  # socket -> index, while connecting
+        self.retry = []  # indices refused, tried again at the next byte
         self.opened = self.closed_by_server = self.refused = 0
         self.lowest_held = None
         self.stop = False
 
     def source(self, index):
-        n = index // self.per_address  # 127.1.0.1 and up: loopback, and not the measuring address
-        return "127.1.%d.%d" % (n // 250, 1 + n % 250)
+        n = index // self.per_address  # from x.y.0.1 up: loopback, and not the measuring address
+        return "%s.%d.%d" % (self.network, n // 250, 1 + n % 250)
 
     def connect(self, index):
         # Non-blocking, so that a server slow to accept does not stall the other connections.
@@ -84,6 +115,7 @@ class Holder:
         except OSError:
             s.close()
             self.refused += 1
+            self.retry.append(index)
             return
         s.connect_ex(("127.0.0.1", self.port))
         self.pending[s] = index
@@ -95,6 +127,7 @@ class Holder:
         if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) != 0:
             s.close()
             self.refused += 1
+            self.retry.append(index)
             return
         self.open[s] = [index, 0]
         self.sel.register(s, selectors.EVENT_READ)
@@ -110,9 +143,9 @@ class Holder:
         return self.mode == "trickle" or (self.mode == "mixed" and index % 2 == 1)
 
     def run(self):
-        for i in range(self.target):
+        for i in range(self.first, self.first + self.target):
             self.connect(i)
-        next_byte = time.monotonic() + 1
+        next_byte = time.monotonic() + self.interval
         while not self.stop:
             for key, _ in self.sel.select(timeout=0.2):
                 s = key.fileobj
@@ -127,7 +160,10 @@ class Holder:
                     self.closed_by_server += 1
                     self.connect(self.drop(s))
             if time.monotonic() >= next_byte:
-                next_byte += 1
+                next_byte += self.interval
+                retry, self.retry = self.retry, []
+                for index in retry:
+                    self.connect(index)
                 for s, state in list(self.open.items()):
                     if self.trickles(state[0]) and state[1] < len(TRICKLED):
                         try:
@@ -151,9 +187,9 @@ class Holder:
         return held
 
 
-def ordinary_request(port, method, path, body):
+def ordinary_request(port, method, path, body, timeout=10):
     start = time.monotonic()
-    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
         head = "%s %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" % (method, path)
         if body is not None:
             head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n" % len(body)
@@ -199,44 +235,53 @@ def server_memory(pid):
     return int(fields["VmRSS"][0]) / 1024, int(fields["VmHWM"][0]) / 1024
 
 
+def verdict(met, target):
+    """Ends the run, with 0 when the target was met."""
+    if met:
+        print("target met: " + target)
+        os._exit(0)
+    print("target missed: want " + target, file=sys.stderr)
+    os._exit(1)
+
+
 def percentile(sorted_values, p):
     if not sorted_values:
         return float("nan")
     return sorted_values[min(len(sorted_values) - 1, int(round(p / 100 * (len(sorted_values) - 1))))]
 
 
-def main():
+def command_line(doc):
+    """The options every server bench takes: the server's path (the build's by default), its own flags."""
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.environ.get("VANTOR_BUILD_DIR", os.path.join(root, "build"))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument("server", nargs="?", default=os.path.join(build, "vantor-server"))
+    ap.add_argument("--server-arg", action="append", default=[], help="passed on to vantor-server")
+    return ap
+
+
+def parsed(ap):
+    args = ap.parse_args()
+    if not os.access(args.server, os.X_OK):
+        sys.exit("no vantor-server at %s (build it, or pass its path)" % args.server)
+    return args
+
+
+def main():
+    ap = command_line(__doc__)
     ap.add_argument("--hold", type=int, default=1000)
     ap.add_argument("--mode", choices=["idle", "trickle", "mixed"], default="mixed")
     ap.add_argument("--requests", type=int, default=400)
     ap.add_argument("--per-address", type=int, default=50)
-    ap.add_argument("--server-arg", action="append", default=[], help="passed on to vantor-server")
     ap.add_argument("--settle", type=float, default=2.0, help="seconds between holding all and measuring")
-    args = ap.parse_args()
-    if not os.access(args.server, os.X_OK):
-        sys.exit("no vantor-server at %s (build it, or pass its path)" % args.server)
+    args = parsed(ap)
     args.hold = max(0, min(args.hold, 5000))
     args.requests = max(1, min(args.requests, 5000))
 
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, max(soft, args.hold + 256)), hard))
 
-    work = tempfile.mkdtemp(prefix="vantor-hold-")
-    proc, port = start_server(args.server, work, args.server_arg)
-
-    def give_up():
-        proc.kill()
-        shutil.rmtree(work, ignore_errors=True)
-        print("gave up after %d s" % DEADLINE_SECONDS, file=sys.stderr)
-        os._exit(3)
-
-    watchdog = threading.Timer(DEADLINE_SECONDS, give_up)
-    watchdog.daemon = True
-    watchdog.start()
+    proc, port, work = start_guarded(args.server, "vantor-hold-", args.server_arg, DEADLINE_SECONDS)
     holder = Holder(port, args.hold, args.mode, args.per_address)
     thread = threading.Thread(target=holder.run)
     try:
@@ -268,12 +313,7 @@ def main():
     finally:
         holder.stop = True
         thread.join()
-        proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        stop_server(proc, work)
 
     latencies.sort()
     ms = lambda v: v * 1000
@@ -290,11 +330,7 @@ def main():
     if upload[1] == 200:
         print("target missed: a body past 16 KB was taken", file=sys.stderr)
         os._exit(1)
-    if failures == 0 and percentile(latencies, 99) < 0.1:
-        print("target met: every ordinary request answered, p99 under 100 ms")
-        os._exit(0)
-    print("target missed: want every ordinary request answered and p99 under 100 ms", file=sys.stderr)
-    os._exit(1)
+    verdict(failures == 0 and percentile(latencies, 99) < 0.1, "every ordinary request answered and p99 under 100 ms")
 
 
 if __name__ == "__main__":

@@ -51,6 +51,8 @@ const char* usage() {
          "  --max-away MINUTES   cap on offline minutes per start-up sync, 0 to 10080 (default 1440)\n"
          "  --utc-offset H[:MM]  the server day's time zone (default +8)\n"
          "  --threads N          event-loop threads (default: one per core, 2 to 16)\n"
+         "  --max-connections N  connections held at once, all clients together (default 4096)\n"
+         "  --head-deadline S    seconds a client has to send its request line and headers (default 10)\n"
          "  --test-clock         tests only: POST /test/clock from loopback sets or advances the clock\n";
 }
 
@@ -86,7 +88,7 @@ std::optional<Settings> parseArguments(int argc, const char* const* argv, std::s
       continue;
     }
     if (arg != "--listen" && arg != "--db" && arg != "--notice" && arg != "--assets" && arg != "--max-away" &&
-        arg != "--utc-offset" && arg != "--threads") {
+        arg != "--utc-offset" && arg != "--threads" && arg != "--max-connections" && arg != "--head-deadline") {
       error = "unknown option " + std::string(arg);
       return std::nullopt;
     }
@@ -105,6 +107,14 @@ std::optional<Settings> parseArguments(int argc, const char* const* argv, std::s
       auto offset = parseUtcOffset(value);
       if (!offset) return bad("expected [+|-]H[:MM] between -14 and +14");
       settings.time.utcOffsetMinutes = *offset;
+    } else if (arg == "--max-connections") {
+      auto connections = parseInt32(value);
+      if (!connections || *connections < 1 || *connections > 100000) return bad("expected 1 to 100000");
+      settings.maxConnections = static_cast<unsigned>(*connections);
+    } else if (arg == "--head-deadline") {
+      auto seconds = parseInt32(value);
+      if (!seconds || *seconds < 1 || *seconds > 3600) return bad("expected whole seconds from 1 to 3600");
+      settings.headDeadline = std::chrono::seconds(*seconds);
     } else {
       auto threads = parseInt32(value);
       if (!threads || *threads < 1 || *threads > 1024) return bad("expected 1 to 1024");

@@ -1,5 +1,6 @@
 #pragma once
 // Everything the server can be told; main() fills it from the command line.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ struct Settings {
   bool testClock = false;
   TimeRules time;
   int threads = 0;  // 0: chosen from the machine
+  // Connections held at once, all clients together; main() raises the open-file limit to match.
+  unsigned maxConnections = 4096;
+  // From accept, or from the last answer on a kept-alive connection, to the end of the headers.
+  std::chrono::milliseconds headDeadline{10'000};
 };
 
 // nullopt with error set for a bad command line; help is set for --help.

@@ -19,6 +19,7 @@
 #include "server/Arena.h"
 #include "server/Clock.h"
 #include "server/Form.h"
+#include "server/Gate.h"
 #include "server/Notice.h"
 #include "server/TimeSync.h"
 
@@ -30,11 +31,18 @@ constexpr const char* kFormType = "application/x-www-form-urlencoded";
 constexpr const char* kNoticePath = "/games/listGG/vantor.json";
 
 // The event loops hold any number of quiet connections cheaply; these bound what one
-// client, or all of them, can take.
+// client, or all of them, can take. The head deadline and the total are in Settings.
 constexpr std::size_t kMaxBodyBytes = 16 * 1024;
 constexpr unsigned kIdleTimeoutSeconds = 5;       // a connection silent this long is closed
 constexpr unsigned kMaxConnectionsPerAddress = 64;
-constexpr std::size_t kConnectionMemory = 32 * 1024;  // request line, headers and read buffer
+// The request line and headers may take 32 KB, counting what the HTTP layer keeps for each
+// header and query argument besides its text.
+constexpr std::size_t kMaxHeadBytes = 32 * 1024;
+constexpr std::size_t kHeadBytesPerValue = 64;
+// A connection's buffers (head and read buffer) leave room to answer a head at the limit.
+// Past 32 KB the HTTP layer also maps them from the system rather than the heap, so that
+// thousands of connections closed and reopened every second leave no heap growing behind.
+constexpr std::size_t kConnectionMemory = kMaxHeadBytes + 4 * 1024;
 constexpr int kListenBacklog = 1024;
 
 struct Request {
@@ -94,6 +102,32 @@ std::string peerOf(MHD_Connection* connection) {
   else if (address->sa_family == AF_INET6)
     inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
   return text;
+}
+
+Gate::Entry* entryOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info ? static_cast<Gate::Entry*>(info->socket_context) : nullptr;
+}
+
+// What the head takes of the connection's buffers: its bytes and a record per value kept.
+std::size_t headFootprint(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+  auto kinds = static_cast<MHD_ValueKind>(MHD_HEADER_KIND | MHD_GET_ARGUMENT_KIND | MHD_COOKIE_KIND);
+  int values = MHD_get_connection_values(connection, kinds, nullptr, nullptr);
+  return (info ? info->header_size : 0) + static_cast<std::size_t>(std::max(values, 0)) * kHeadBytesPerValue;
+}
+
+// A head past the limit may leave the HTTP layer no room to write any answer (it would close
+// without one), so its refusal is written straight to the socket before the connection closes.
+MHD_Result refuseHead(MHD_Connection* connection, const Request& req) {
+  std::string body = refuse(req, 431, "request head too large").body;
+  std::string text = "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: " + std::string(kJson) +
+                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  // Nothing has been written on this connection yet, and an answer this small fits the
+  // socket's buffer whole.
+  if (info) ::send(info->connect_fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  return MHD_NO;
 }
 
 std::string header(MHD_Connection* connection, const char* name) {
@@ -177,6 +211,9 @@ struct Server::Impl {
   static MHD_Result onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
                               const char* version, const char* data, std::size_t* size, void** context);
   static void onCompleted(void* self, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code);
+  static MHD_Result onAccept(void* self, const sockaddr* address, socklen_t length);
+  static void onConnection(void* self, MHD_Connection* connection, void** socketContext,
+                           MHD_ConnectionNotificationCode code);
 
   // An answer for a request known from its headers alone, or nullopt to read its form.
   std::optional<Answer> route(Exchange& exchange);
@@ -191,6 +228,7 @@ struct Server::Impl {
   Clock clock;
   std::unique_ptr<ArenaStore> arena;
   std::string noticeBody;
+  std::unique_ptr<Gate> gate;
   MHD_Daemon* daemon = nullptr;
   bool started = false;
   int port = -1;
@@ -289,8 +327,10 @@ MHD_Result Server::Impl::onRequest(void* self, MHD_Connection* connection, const
                                    const char*, const char* data, std::size_t* size, void** context) {
   Impl& s = *static_cast<Impl*>(self);
   auto* exchange = static_cast<Exchange*>(*context);
+  Gate::Entry* entry = entryOf(connection);
   if (!exchange) {
     // First call: the headers are in, the body (if any) not yet.
+    s.gate->headIn(entry);
     exchange = new Exchange;  // freed by onCompleted
     *context = exchange;
     Request& req = exchange->request;
@@ -298,15 +338,18 @@ MHD_Result Server::Impl::onRequest(void* self, MHD_Connection* connection, const
     req.path = url;
     req.peer = peerOf(connection);
     req.contentType = header(connection, MHD_HTTP_HEADER_CONTENT_TYPE);
-    if (auto answer = s.route(*exchange)) return send(connection, *answer);
+    if (headFootprint(connection) > kMaxHeadBytes) return refuseHead(connection, req);
+    auto answer = s.route(*exchange);
     // A declared length says at once that the body is too large; a chunked body is
     // counted below as it arrives.
     std::string declared = header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
     std::uint64_t length = 0;
     auto [end, ec] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
-    if (ec == std::errc{} && end == declared.data() + declared.size() && length > kMaxBodyBytes)
-      return send(connection, refuse(req, 413, "request body too large (at most 16 KB)"));
-    return MHD_YES;
+    if (!answer && ec == std::errc{} && end == declared.data() + declared.size() && length > kMaxBodyBytes)
+      answer = refuse(req, 413, "request body too large (at most 16 KB)");
+    if (!answer) return MHD_YES;
+    s.gate->requestIn(entry);
+    return send(connection, *answer);
   }
   Request& req = exchange->request;
   if (*size > 0) {
@@ -319,12 +362,30 @@ MHD_Result Server::Impl::onRequest(void* self, MHD_Connection* connection, const
     *size = 0;
     return MHD_YES;
   }
+  s.gate->requestIn(entry);
   return send(connection, s.withForm(*exchange));
 }
 
-void Server::Impl::onCompleted(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+void Server::Impl::onCompleted(void* self, MHD_Connection* connection, void** context, MHD_RequestTerminationCode) {
   delete static_cast<Exchange*>(*context);
   *context = nullptr;
+  static_cast<Impl*>(self)->gate->answered(entryOf(connection));
+}
+
+MHD_Result Server::Impl::onAccept(void* self, const sockaddr*, socklen_t) {
+  return static_cast<Impl*>(self)->gate->admit() ? MHD_YES : MHD_NO;
+}
+
+void Server::Impl::onConnection(void* self, MHD_Connection* connection, void** socketContext,
+                                MHD_ConnectionNotificationCode code) {
+  Gate& gate = *static_cast<Impl*>(self)->gate;
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    *socketContext = gate.opened(info ? info->connect_fd : -1);
+  } else if (*socketContext) {
+    gate.closed(static_cast<Gate::Entry*>(*socketContext));
+    *socketContext = nullptr;
+  }
 }
 
 Server::Server(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
@@ -352,17 +413,23 @@ bool Server::start(std::string& error) {
   int listener = openListener(s.settings.host, s.settings.port, boundPort, error);
   if (listener < 0) return false;
   unsigned threads = static_cast<unsigned>(s.settings.threads > 0 ? s.settings.threads : defaultThreads());
+  s.gate = std::make_unique<Gate>(s.settings.maxConnections, s.settings.headDeadline);
+  // The gate keeps the count; the HTTP layer's own limit stands above it, for connections
+  // shut down and not yet closed, so that it never stops accepting while the gate takes.
+  unsigned hardLimit = s.settings.maxConnections + s.settings.maxConnections / 8 + 2 * threads;
   s.daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD, 0, nullptr, nullptr, &Impl::onRequest, &s,
+      MHD_USE_EPOLL_INTERNAL_THREAD, 0, &Impl::onAccept, &s, &Impl::onRequest, &s,
       MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listener),
       MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_TIMEOUT, kIdleTimeoutSeconds,
-      MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+      MHD_OPTION_CONNECTION_LIMIT, hardLimit,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerAddress,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
       MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, &s,
+      MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &s,
       MHD_OPTION_END);
   if (!s.daemon) {
+    s.gate.reset();
     close(listener);
     error = "the HTTP server did not start on port " + std::to_string(boundPort);
     return false;
@@ -375,8 +442,10 @@ int Server::port() const { return impl_->port; }
 
 void Server::stop() {
   if (!impl_->daemon) return;
+  impl_->gate->stop();             // no deadline runs out while the loops wind down
   MHD_stop_daemon(impl_->daemon);  // closes the listening socket and every connection
   impl_->daemon = nullptr;
+  impl_->gate.reset();
 }
 
 }  // namespace vantor::server

@@ -8,9 +8,6 @@
 
 namespace vantor::server {
 
-// Connections held at once, all clients together; main() raises the open-file limit to match.
-constexpr unsigned kMaxConnections = 4096;
-
 class Server {
 public:
   explicit Server(Settings settings);

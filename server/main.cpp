@@ -9,16 +9,17 @@
 namespace {
 
 // Thousands of open connections need as many descriptors; the usual soft limit is 1024.
-void raiseOpenFileLimit() {
+// Twice the connection limit leaves room for those being closed and for the database.
+void raiseOpenFileLimit(unsigned connections) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  rlim_t wanted = 2 * vantor::server::kMaxConnections;
+  rlim_t wanted = 2 * static_cast<rlim_t>(connections);
   if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) wanted = limit.rlim_max;
   if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) return;
   rlim_t before = limit.rlim_cur;
   limit.rlim_cur = wanted;
   if (setrlimit(RLIMIT_NOFILE, &limit) != 0) wanted = before;
-  if (wanted < vantor::server::kMaxConnections + 64)
+  if (wanted < connections + connections / 8 + 64)
     std::fprintf(stderr, "vantor-server: only %llu open files allowed; fewer connections can be held\n",
                  static_cast<unsigned long long>(wanted));
 }
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  raiseOpenFileLimit();
+  raiseOpenFileLimit(settings->maxConnections);
   vantor::server::Server server(*settings);
   if (!server.start(error)) {
     std::fprintf(stderr, "vantor-server: %s\n", error.c_str());

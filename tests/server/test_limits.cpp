@@ -1,5 +1,6 @@
 // Clients that break the rules: bodies past the cap in any framing, connections held open
-// idle or trickling, one address opening too many, bodies that are not forms.
+// idle or trickling, heads that never end or do not fit, one address opening too many, more
+// connections than the server holds, bodies that are not forms.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -66,6 +69,16 @@ public:
     return text;
   }
 
+  // What the server sends until `end` has come, it closes, or it says nothing for `waitMs`.
+  std::string receiveUntil(std::string_view end, int waitMs = 5000) {
+    std::string text;
+    char byte;
+    pollfd p{fd_, POLLIN, 0};
+    while (text.find(end) == std::string::npos && poll(&p, 1, waitMs) == 1 && recv(fd_, &byte, 1, 0) == 1)
+      text += byte;
+    return text;
+  }
+
   // True once the server has closed its side (recv sees the end or a reset).
   bool closedByServer(int waitMs = 5000) {
     pollfd p{fd_, POLLIN, 0};
@@ -91,6 +104,25 @@ constexpr const char* kChunkedTimeSync =
 
 int statusOf(const std::string& answer) {
   return answer.starts_with("HTTP/1.") && answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0;
+}
+
+constexpr const char* kNoticeRequest = "GET /games/listGG/vantor.json HTTP/1.1\r\nHost: x\r\n";
+constexpr const char* kTimeSyncBody = "select=1&settime=0&setQuestTime=0";
+
+// The head of a time sync (its form to follow) or of the announcement, with `headers` added.
+std::string headOf(bool post, const std::string& headers) {
+  std::string head = post ? "POST /game/gameTime.php HTTP/1.1\r\nHost: x\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(std::strlen(kTimeSyncBody)) + "\r\n"
+                          : std::string(kNoticeRequest);
+  return head + headers + "\r\n";
+}
+
+// A request whose line and headers take exactly `headBytes`, padded by one long header.
+std::string requestWithHead(bool post, std::size_t headBytes) {
+  std::size_t bare = headOf(post, "Connection: close\r\nX-Pad: \r\n").size();
+  std::string head = headOf(post, "Connection: close\r\nX-Pad: " + std::string(headBytes - bare, 'p') + "\r\n");
+  return post ? head + kTimeSyncBody : head;
 }
 
 TEST_F(Limits, TakesAChunkedFormWithinTheCap) {
@@ -176,6 +208,96 @@ TEST_F(Limits, LimitsConnectionsFromOneAddress) {
   ASSERT_TRUE(neighbour.send("GET /games/listGG/vantor.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
   EXPECT_EQ(statusOf(neighbour.receive()), 200);
   EXPECT_TRUE(readSlot(1).contains("id1"));
+}
+
+TEST_F(Limits, AnswersEveryHeadNearTheBufferSize) {
+  start();
+  // From under the 32 KB limit to past the connection's buffers: every head gets an answer, 200
+  // up to the limit and 431 beyond (heads that left the buffers no room were closed without one).
+  for (bool post : {false, true}) {
+    std::size_t lastServed = 0, firstRefused = 0;
+    for (std::size_t size = 31 * 1024; size <= 37 * 1024; size += 16) {
+      Raw client(server->port());
+      ASSERT_TRUE(client.send(requestWithHead(post, size)));
+      int status = statusOf(client.receive());
+      ASSERT_TRUE(status == 200 || status == 431) << (post ? "POST " : "GET ") << size << ": " << status;
+      if (status == 200) {
+        EXPECT_EQ(firstRefused, 0u) << size << " served after " << firstRefused << " was refused";
+        lastServed = size;
+      } else if (firstRefused == 0) {
+        firstRefused = size;
+      }
+    }
+    EXPECT_GT(lastServed, 32u * 1000) << post;
+    EXPECT_GT(firstRefused, lastServed) << post;
+  }
+  // 128 bytes short of 32 KB, as first reported: the server's own refusal. Past the buffers,
+  // the HTTP layer's own (with an HTML body).
+  for (auto [size, ours] : {std::pair{32 * 1024 - 128, true}, std::pair{40 * 1024, false}}) {
+    Raw edge(server->port());
+    ASSERT_TRUE(edge.send(requestWithHead(false, size)));
+    std::string answer = edge.receive();
+    EXPECT_EQ(statusOf(answer), 431) << size << ": " << answer.substr(0, 200);
+    EXPECT_EQ(answer.find(R"({"error":"request head too large"})") != std::string::npos, ours) << answer.substr(0, 400);
+  }
+}
+
+TEST_F(Limits, GivesAHeadUntilItsDeadlineAndABodyItsOwnTime) {
+  settings.headDeadline = std::chrono::seconds(2);
+  start();
+  // Three clients in step, a tick every 100 ms for twice the deadline: one trickles a head
+  // that would take an hour, one sends its head whole and trickles the body, one asks again
+  // and again on a kept-alive connection. Only the first runs out of time.
+  Raw trickling(server->port());
+  const std::string endless = "POST /game/gameTime.php HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(36000, 's');
+  const std::string timeSync = headOf(true, "") + kTimeSyncBody;
+  Raw uploading(server->port());
+  ASSERT_TRUE(uploading.send(headOf(true, "Connection: close\r\n")));
+  Raw kept(server->port());
+  bool cutOff = false;  // while it still trickled, so not for being idle
+  std::vector<int> keptAnswers;
+  for (std::size_t tick = 0; tick < 40; ++tick) {
+    cutOff = cutOff || trickling.closedByServer(0) || !trickling.send(endless.substr(tick, 1));
+    if (tick < std::strlen(kTimeSyncBody)) {
+      ASSERT_TRUE(uploading.send(std::string(1, kTimeSyncBody[tick])));
+    }
+    if (tick % 3 == 0) {
+      ASSERT_TRUE(kept.send(timeSync));
+      keptAnswers.push_back(statusOf(kept.receiveUntil("]}")));
+    }
+    usleep(100 * 1000);
+  }
+  EXPECT_TRUE(cutOff) << "a head still coming after twice its deadline";
+  std::string answer = uploading.receive();
+  EXPECT_EQ(statusOf(answer), 200) << answer.substr(0, 200);
+  EXPECT_EQ(keptAnswers, std::vector<int>(14, 200));
+}
+
+TEST_F(Limits, MakesRoomAtTheLimitFromTheLongestWaitingHead) {
+  settings.maxConnections = 3;
+  settings.threads = 1;  // one event loop takes the connections in the order they come
+  start();
+  Raw oldest(server->port(), "127.2.0.1");
+  ASSERT_TRUE(oldest.send("GET /games/listGG/vant"));
+  // Older than the next head, but its request is being read: it keeps its place.
+  Raw uploading(server->port(), "127.2.0.2");
+  ASSERT_TRUE(uploading.send(headOf(true, "Connection: close\r\nExpect: 100-continue\r\n")));
+  ASSERT_EQ(statusOf(uploading.receiveUntil("\r\n\r\n")), 100);
+  ASSERT_TRUE(uploading.send(std::string(kTimeSyncBody).substr(0, 9)));
+  Raw younger(server->port(), "127.2.0.3");
+  ASSERT_TRUE(younger.send("GET /games/li"));
+
+  // A fourth client, its request whole, is answered; the oldest head made room.
+  Raw newcomer(server->port());
+  ASSERT_TRUE(newcomer.send(headOf(false, "Connection: close\r\n")));
+  EXPECT_EQ(statusOf(newcomer.receive()), 200);
+  EXPECT_TRUE(oldest.closedByServer());
+  EXPECT_FALSE(younger.closedByServer(0));
+
+  ASSERT_TRUE(uploading.send(std::string(kTimeSyncBody).substr(9)));
+  EXPECT_EQ(statusOf(uploading.receive()), 200);
+  ASSERT_TRUE(younger.send("stGG/vantor.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(statusOf(younger.receive()), 200);
 }
 
 TEST_F(Limits, RefusesBodiesThatAreNotFormsAndNamesADuplicatedField) {

@@ -23,11 +23,14 @@ TEST(Options, DefaultsListenOnLoopbackWhereTheGameLooks) {
   EXPECT_FALSE(settings->testClock);
   EXPECT_EQ(settings->time.maxAwayMinutes, 1440);
   EXPECT_EQ(settings->time.utcOffsetMinutes, 480);
+  EXPECT_EQ(settings->maxConnections, 4096u);
+  EXPECT_EQ(settings->headDeadline, std::chrono::seconds(10));
 }
 
 TEST(Options, ReadsEveryFlag) {
   auto settings = parse({"--listen", "[::1]:0", "--db=/tmp/a.db", "--notice", "n.html", "--assets", "assets",
-                         "--test-clock", "--max-away", "60", "--utc-offset", "-3:30", "--threads", "4"});
+                         "--test-clock", "--max-away", "60", "--utc-offset", "-3:30", "--threads", "4",
+                         "--max-connections", "100", "--head-deadline=3"});
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->host, "::1");
   EXPECT_EQ(settings->port, 0);
@@ -38,6 +41,8 @@ TEST(Options, ReadsEveryFlag) {
   EXPECT_EQ(settings->time.maxAwayMinutes, 60);
   EXPECT_EQ(settings->time.utcOffsetMinutes, -210);
   EXPECT_EQ(settings->threads, 4);
+  EXPECT_EQ(settings->maxConnections, 100u);
+  EXPECT_EQ(settings->headDeadline, std::chrono::seconds(3));
 }
 
 TEST(Options, RefusesBadCommandLines) {
@@ -45,7 +50,8 @@ TEST(Options, RefusesBadCommandLines) {
       {"--listen", "127.0.0.1"}, {"--listen", ":80"}, {"--listen", "host:65536"}, {"--listen", "host:x"},
       {"--listen"}, {"--db", ""}, {"--bogus"}, {"--test-clock=1"}, {"--max-away", "-1"}, {"--max-away", "10081"},
       {"--utc-offset", "15"}, {"--utc-offset", "+8:5"}, {"--utc-offset", "14:30"}, {"--utc-offset", "--1"},
-      {"--threads", "0"}, {"18765"},
+      {"--threads", "0"}, {"--max-connections", "0"}, {"--max-connections", "100001"}, {"--head-deadline", "0"},
+      {"--head-deadline", "1.5"}, {"--head-deadline", "3601"}, {"18765"},
   };
   for (const auto& args : cases) {
     std::string error;
