@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 #include "shell/Pelmor_SaveALoad.h"
+#include "shell/Random.h"
 #include "shell/Vantor.h"
 
 int main() {
@@ -35,6 +36,8 @@ int main() {
     engine.drawHook = [&renderer] { renderer->draw(); };
     plat::Renderer::useFontMetrics();
     plat::Renderer::connectTextInput();
+    // Fresh luck at every launch: names offered, rolls and drops differ from the last run.
+    vantor::seedRandom(vantor::systemSeed());
     auto root = Vantor::launch();
 
     auto next = Clock::now();
