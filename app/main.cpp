@@ -51,9 +51,11 @@ int main() {
         std::this_thread::sleep_until(next);
     }
 
-    Pelmor_SaveALoad::flushToDisk();
+    // The window goes at once; making the save durable may then wait on a busy disk
+    // for a while without the player watching a window that no longer answers.
     engine.drawHook = nullptr;
     renderer.reset();
     plat::Renderer::shutdown();
+    Pelmor_SaveALoad::flushToDisk();
     return 0;
 }
