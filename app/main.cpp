@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 #include "shell/Pelmor_SaveALoad.h"
+#include "shell/Random.h"
 #include "shell/Vantor.h"
 
 int main() {
@@ -35,6 +36,8 @@ int main() {
     engine.drawHook = [&renderer] { renderer->draw(); };
     plat::Renderer::useFontMetrics();
     plat::Renderer::connectTextInput();
+    // Fresh luck at every launch: names offered, rolls and drops differ from the last run.
+    vantor::seedRandom(vantor::systemSeed());
     auto root = Vantor::launch();
 
     auto next = Clock::now();
@@ -48,9 +51,11 @@ int main() {
         std::this_thread::sleep_until(next);
     }
 
-    Pelmor_SaveALoad::flushToDisk();
+    // The window goes at once; making the save durable may then wait on a busy disk
+    // for a while without the player watching a window that no longer answers.
     engine.drawHook = nullptr;
     renderer.reset();
     plat::Renderer::shutdown();
+    Pelmor_SaveALoad::flushToDisk();
     return 0;
 }

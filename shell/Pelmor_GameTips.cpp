@@ -1,8 +1,10 @@
 #include "shell/Pelmor_GameTips.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Transcript.h"
+#include "platform/native/HtmlText.h"
 #include "platform/native/TextMeasure.h"
 #include "platform/time/Engine.h"
 #include "platform/tween/Tween.h"
@@ -27,6 +29,32 @@ uint32_t Pelmor_GameTips::colourOf(int code) {
     }
 }
 
+namespace {
+// The band reaches one font size past the text on each side, and keeps half a size
+// clear of the stage's edges.
+double bandPadding(double size) { return size; }
+constexpr double kLineSpacing = 1.3;  // of a toast broken into lines, in font sizes
+double roomFor(double size, double stageWidth) { return stageWidth - 2 * bandPadding(size) - size; }
+}  // namespace
+
+std::vector<std::string> Pelmor_GameTips::fitLines(const std::string& text, double size, double stageWidth) {
+    const double room = roomFor(size, stageWidth);
+    const double width = plat::measureText(text, size);
+    if (width <= room || room <= 0) return {text};
+    const auto runs = plat::plainRuns(text, plat::HtmlStyle{0xFFFFFF, size, false});
+    auto wrapAt = [&](double w) { return plat::layoutRuns(runs, w, size); };
+    const size_t fewest = wrapAt(room).size();
+    // A full line over a stub reads badly: the narrowest wrap that needs no more lines.
+    double lo = width / double(fewest), hi = room;
+    for (int i = 0; i < 16 && hi - lo > 0.5; ++i) {
+        const double mid = (lo + hi) / 2;
+        (wrapAt(mid).size() <= fewest ? hi : lo) = mid;
+    }
+    std::vector<std::string> lines;
+    for (const auto& l : wrapAt(hi)) lines.push_back(l.text());
+    return lines;
+}
+
 Pelmor_GameTips::Pelmor_GameTips(double WZY, const std::string& WenZiNR, Pelmor_GameTipsAll all) {
     Engine& e = Engine::get();
     const double W = e.stageWidth(), H = e.stageHeight();
@@ -44,13 +72,27 @@ Pelmor_GameTips::Pelmor_GameTips(double WZY, const std::string& WenZiNR, Pelmor_
     McConstant::GameMaxSUi->addChild(tip);
     const double size = H * 0.025;
     if (auto wz = plat::as<plat::TextField>(tip->childByName("wz"))) {
-        wz->setText(WenZiNR);
+        const std::vector<std::string> lines = fitLines(WenZiNR, size, W);
+        std::string shown;
+        double widest = 0;
+        for (const auto& l : lines) {
+            shown += (shown.empty() ? "" : "\n") + l;
+            widest = std::max(widest, plat::measureText(l, size));
+        }
+        wz->setText(shown);
         wz->setFontSize(size);
         wz->setColor(colour);
-        wz->h = size + 10;
-        wz->y = -wz->h / 2;  // one line centred on the origin
+        wz->h = size * (1 + kLineSpacing * double(lines.size() - 1)) + 10;
+        wz->y = -wz->h / 2;  // the lines centred on the origin
+        if (lines.size() > 1) {
+            // Already broken to fit the room inside the band; the stage's width leaves the
+            // renderer slack so that it breaks them nowhere else.
+            wz->multiline = true;
+            wz->w = W;
+            wz->x = -W / 2;
+        }
         if (auto band = plat::as<plat::Image>(tip->childByName("bj"))) {
-            band->w = plat::measureText(WenZiNR, size) + size * 2;
+            band->w = widest + 2 * bandPadding(size);
             band->h = wz->h;
             band->x = -band->w / 2;
             band->y = wz->y;

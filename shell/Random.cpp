@@ -1,5 +1,6 @@
 #include "shell/Random.h"
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -30,6 +31,16 @@ int32_t randomInt(int32_t a, int32_t b) { return int32_t(std::floor(u() * (doubl
 void seedRandom(uint64_t seed) {
     src().gen.seed(seed);
     src().scripted.clear();
+}
+
+uint64_t systemSeed() {
+    try {
+        std::random_device entropy;
+        return uint64_t(entropy()) << 32 ^ uint64_t(entropy());
+    } catch (const std::exception&) {
+        // No entropy source at all: the monotonic clock's nanoseconds still differ per launch.
+        return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
 }
 
 void resetRandom() { src() = Source{}; }

@@ -13,6 +13,10 @@ int32_t randomInt(int32_t a, int32_t b);
 inline int32_t percentRoll() { return randomInt(1, 100); }
 
 void seedRandom(uint64_t seed);
+// A seed from the system's entropy, another at every call. The window game seeds
+// with it once at launch, so that no two launches draw alike; the headless driver
+// and the tests seed with a number they are given.
+uint64_t systemSeed();
 // Back to the generator a launch starts with, nothing scripted.
 void resetRandom();
 // Scripted values are returned first, in order, before the generator resumes.

@@ -21,6 +21,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/Textures.h"
 #include "platform/display/Display.h"
+#include "platform/display/Letterbox.h"
 #include "platform/native/TextInput.h"
 #include "platform/native/TextMeasure.h"
 #include "platform/native/Utf8.h"
@@ -287,6 +288,10 @@ struct Renderer::Impl {
     uint64_t frame = 0;
     uint64_t textRenders = 0;
     int outW = 0, outH = 0;
+    // Where the layout lands in the output this frame, and what of it shows: all of
+    // the output when the window has the layout's size, else the part between the bars.
+    Letterbox box;
+    SDL_Rect shown{};
     double textureScale = 1;  // pixels per local unit of a texture's natural size
 
     bool clipping = false;
@@ -312,6 +317,7 @@ struct Renderer::Impl {
     ~Impl();
     bool initCommon();
     void render();
+    void clearFrame(const Engine& e);
     void drawRoot(const Sprite& root, double scale, double texScale);
     void drawNode(const DisplayObject& o, const Xform& parent);
     void drawBox(const Xform& t, double w, double h, const BoxStyle& s);
@@ -321,7 +327,8 @@ struct Renderer::Impl {
     void fillRects(const std::vector<SDL_FRect>& rects, SDL_Color c);
     bool pushClip(const SDL_FRect& want, std::pair<bool, SDL_Rect>& saved);
     void popClip(const std::pair<bool, SDL_Rect>& saved);
-    SDL_Rect visibleArea() const { return clipping ? clip : SDL_Rect{0, 0, outW, outH}; }
+    bool fillsOutput() const { return shown.x == 0 && shown.y == 0 && shown.w == outW && shown.h == outH; }
+    SDL_Rect visibleArea() const { return clipping ? clip : shown; }
     TTF_Font* font(int px, bool bold);
     std::shared_ptr<TextTexture> rasterise(const TextKey& k);
     const Picture* picture(const std::string& name);
@@ -444,7 +451,30 @@ bool Renderer::Impl::pushClip(const SDL_FRect& want, std::pair<bool, SDL_Rect>& 
 void Renderer::Impl::popClip(const std::pair<bool, SDL_Rect>& saved) {
     clipping = saved.first;
     clip = saved.second;
-    SDL_RenderSetClipRect(sdl, clipping ? &clip : nullptr);
+    SDL_RenderSetClipRect(sdl, clipping ? &clip : fillsOutput() ? nullptr : &shown);
+}
+
+// The layout keeps its launch size; in a window of another size it is scaled to fit
+// whole and centred, the bars beside it stay black and nothing is drawn into them.
+void Renderer::Impl::clearFrame(const Engine& e) {
+    box = Letterbox::fit(e.windowWidth(), e.windowHeight(), outW, outH);
+    const Rect r = box.toWindow(Rect{0, 0, double(e.windowWidth()), double(e.windowHeight())});
+    const SDL_Rect area{int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.w)), int(std::lround(r.h))};
+    const SDL_Rect output{0, 0, outW, outH};
+    if (!SDL_IntersectRect(&area, &output, &shown)) shown = SDL_Rect{0, 0, 0, 0};
+    clipping = false;
+    SDL_RenderSetClipRect(sdl, nullptr);
+    const SDL_Color bg = rgba(e.backgroundColor, 1);
+    if (fillsOutput()) {
+        SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(sdl);
+        return;
+    }
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(sdl, &shown);
+    SDL_RenderSetClipRect(sdl, &shown);
 }
 
 void Renderer::Impl::render() {
@@ -454,11 +484,7 @@ void Renderer::Impl::render() {
         outW = e.windowWidth();
         outH = e.windowHeight();
     }
-    clipping = false;
-    SDL_RenderSetClipRect(sdl, nullptr);
-    const SDL_Color bg = rgba(e.backgroundColor, 1);
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(sdl);
+    clearFrame(e);
     const double scale = e.contentScale();
     drawRoot(e.stage(), scale, scale);
     drawRoot(e.nativeStage(), 1, 1);
@@ -470,7 +496,7 @@ void Renderer::Impl::drawRoot(const Sprite& root, double scale, double texScale)
     // A root's own position and scale are not applied, as in hit testing.
     if (!root.visible || root.alpha <= 0) return;
     textureScale = texScale;
-    const Xform t{0, 0, scale, scale, root.alpha};
+    const Xform t{box.x, box.y, scale * box.scale, scale * box.scale, root.alpha};
     for (auto& c : root.children()) drawNode(*c, t);
 }
 
@@ -828,7 +854,9 @@ void Renderer::showError(const std::string& title, const std::string& message) {
 }
 
 void Renderer::connectTextInput() {
-    plat::textInputHooks().start = [](const Rect& r) {
+    // The box is placed in layout pixels; the IME wants the window's units.
+    plat::textInputHooks().start = [](const Rect& layout) {
+        const Rect r = Engine::get().letterbox().toWindow(layout);
         startTextInput(int(r.x), int(r.y), int(r.w), int(r.h));
     };
     plat::textInputHooks().stop = [] { stopTextInput(); };
@@ -922,6 +950,10 @@ bool Renderer::pumpEvents() {
     Impl& s = *impl_;
     Engine& e = Engine::get();
     bool keepRunning = true;
+    // Input arrives in the window's units; the engine maps it into the layout.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    e.setViewSize(ww, wh);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -954,8 +986,6 @@ bool Renderer::pumpEvents() {
             } else if (!s.fingerDown || ev.tfinger.fingerId != s.finger) {
                 break;
             }
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(s.window, &ww, &wh);
             const TouchPhase phase = ev.type == SDL_FINGERDOWN   ? TouchPhase::Began
                                      : ev.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                : TouchPhase::Moved;
@@ -993,7 +1023,11 @@ bool Renderer::pumpEvents() {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) e.setWindowSize(ev.window.data1, ev.window.data2);
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                ww = ev.window.data1;
+                wh = ev.window.data2;
+                e.setViewSize(ww, wh);
+            }
             break;
         default:
             break;

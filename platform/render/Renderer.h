@@ -21,7 +21,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Clears with the engine's background, then draws the accelerated layer, the
-    // native layer and the top layer. A window shows the result at once.
+    // native layer and the top layer, scaled to fit the output whole when it has not
+    // the layout's size (black bars beside). A window shows the result at once.
     void draw();
     // The last drawn picture as a PNG file.
     bool savePng(const std::string& path);

@@ -52,8 +52,7 @@ void Engine::reset() {
 
 void Engine::resetSettings() {
     frameRate_ = kFrameRate;
-    windowW_ = kWindowW;
-    windowH_ = kWindowH;
+    setWindowSize(kWindowW, kWindowH);
     backgroundColor = kBackground;
 }
 
@@ -156,7 +155,10 @@ void Engine::queueTouch(TouchPhase phase, double wx, double wy) {
 void Engine::setWindowSize(int w, int h) {
     windowW_ = w;
     windowH_ = h;
+    setViewSize(w, h);
 }
+
+void Engine::setViewSize(int w, int h) { letterbox_ = Letterbox::fit(windowW_, windowH_, w, h); }
 
 void Engine::startAccelerated(int hdWidth) {
     scale_ = contentScaleFor(windowW_, hdWidth);
@@ -232,6 +234,10 @@ void Engine::deliverInput() {
     auto events = std::move(input_);
     input_.clear();
     for (auto& e : events) {
+        if (e.type == InputEvent::Type::Touch || e.type == InputEvent::Type::Wheel) {
+            e.x = letterbox_.toLayoutX(e.x);
+            e.y = letterbox_.toLayoutY(e.y);
+        }
         bool taken = false;
         auto list = interceptors_;
         for (auto& [id, fn] : list) {

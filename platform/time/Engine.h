@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/display/Letterbox.h"
 
 namespace plat {
 
@@ -20,7 +21,7 @@ using TimerId = uint64_t;
 struct InputEvent {
     enum class Type { Touch, Text, Key, Wheel } type = Type::Touch;
     TouchPhase phase = TouchPhase::Began;
-    double x = 0, y = 0;          // window pixels
+    double x = 0, y = 0;          // queued: window units; delivered: layout pixels
     std::string text;             // Text: committed UTF-8 text; Key: key name ("Backspace", "Left", ...)
     double wheel = 0;             // Wheel: lines, positive scrolls up
     bool composing = false;       // Text: an IME composition, not yet committed
@@ -60,15 +61,23 @@ public:
     std::function<void()> drawHook;   // set by a renderer; called last in a frame
 
     // --- input ---
+    // Points are in window units; the frame maps them through the letterbox into the
+    // layout's pixels before anything sees them.
     void queueInput(const InputEvent& e) { input_.push_back(e); }
     void queueTouch(TouchPhase phase, double wx, double wy);
     int addInterceptor(InputInterceptor fn);
     void removeInterceptor(int id);
 
     // --- window, layers and content scale ---
+    // The size the game lays out at, in pixels: the window's size at launch. Also sets
+    // the view to the same size.
     void setWindowSize(int w, int h);
     int windowWidth() const { return windowW_; }
     int windowHeight() const { return windowH_; }
+    // The window's size now, in the units of its input events. The layout keeps its
+    // size and shows scaled to fit (letterbox()); input is mapped back through it.
+    void setViewSize(int w, int h);
+    const Letterbox& letterbox() const { return letterbox_; }
     // Starts the accelerated layer: content scale 2 above hdWidth pixels, else 1.
     void startAccelerated(int hdWidth);
     bool acceleratedStarted() const { return accelStarted_; }
@@ -95,7 +104,7 @@ public:
     // Back to a fresh engine's window settings: frame rate, window size, background.
     void resetSettings();
 
-    // Delivers one touch to the layers as the frame would (also used by tools).
+    // Delivers one touch, in layout pixels, to the layers as the frame would.
     void deliverTouch(TouchPhase phase, double wx, double wy);
 
 private:
@@ -135,6 +144,7 @@ private:
     std::weak_ptr<DisplayObject> nativePressed_;
 
     int windowW_ = kWindowW, windowH_ = kWindowH;
+    Letterbox letterbox_;
     int scale_ = 1;
     bool accelStarted_ = false;
     std::shared_ptr<Sprite> stage_;

@@ -3,6 +3,10 @@
 // (pictures/) for a look.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -65,6 +69,38 @@ TEST_F(UiPictureTest, ToastsOverTheLoadingScreen) {
     frames(14);
     EXPECT_EQ(McConstant::GameMaxSUi->children().size(), 5u);
     EXPECT_TRUE(shot("toasts.png"));
+}
+
+// The longest welcome-back toast, broken into two lines: every green pixel of its
+// text lies inside the window, clear of both edges.
+TEST_F(UiPictureTest, LongWelcomeBackToastShowsWhole) {
+    Pelmor_GameTips(80, "欢迎回来，大侠离开了1440分钟，获得：144000 的经验奖励");
+    frames(12);  // grown to full size
+    ASSERT_TRUE(shot("toast_long.png"));
+    SDL_Surface* loaded = IMG_Load((dir + "/toast_long.png").c_str());
+    ASSERT_TRUE(loaded);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    int minX = s->w, maxX = -1, rows = 0;
+    bool lastRowInked = false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        bool inked = false;
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = row[x];
+            if ((p >> 8 & 0xFF) < 160 || (p >> 16 & 0xFF) > 80) continue;  // the toast's green
+            inked = true;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+        rows += inked && !lastRowInked;  // runs of inked rows: lines of text
+        lastRowInked = inked;
+    }
+    const int width = s->w;
+    SDL_FreeSurface(s);
+    EXPECT_EQ(rows, 2);
+    EXPECT_GT(minX, 10);
+    EXPECT_LT(maxX, width - 10);
 }
 
 TEST_F(UiPictureTest, AnnouncementPanelWithALongTextScrolled) {

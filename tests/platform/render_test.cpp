@@ -124,6 +124,47 @@ TEST_F(RenderTest, EachLayerDrawsAtItsScaleAndInItsOrder) {
     EXPECT_EQ(p.at(115, 35), 0x0000FFu);   // top above native
 }
 
+// A window resized after launch shows the whole layout scaled to fit between black
+// bars, draws nothing into the bars, and a touch on a drawn object reaches it.
+TEST_F(RenderTest, AResizedWindowShowsTheWholeLayoutBetweenBarsAndTouchesHitWhatIsDrawn) {
+    E().reset();
+    E().setWindowSize(540, 900);  // the layout, fixed at launch
+    E().backgroundColor = 0x333333;
+    E().startAccelerated(480);
+    r = Renderer::createOffscreen(900, 700);
+    ASSERT_TRUE(r);
+    E().setViewSize(900, 700);
+    // The stage's bottom-right corner, and a strip that runs off its left edge.
+    auto corner = rect(E().stage(), 250, 430, 20, 20, 0xFF0000);
+    rect(E().stage(), -50, 100, 60, 10, 0xFF0000);
+    rect(E().nativeStage(), 0, 0, 40, 40, 0x00FF00);
+    int hits = 0;
+    corner->addTouchHandler([&](TouchEvent& e) { hits += e.began(); });
+
+    Picture p = shot();
+    // 700 / 900 of the size, centred: x from 240 to 660, the full height.
+    EXPECT_EQ(p.at(100, 350), 0x000000u);  // the left bar
+    EXPECT_EQ(p.at(800, 350), 0x000000u);  // the right bar
+    EXPECT_EQ(p.at(245, 350), 0x333333u);
+    EXPECT_EQ(p.at(655, 350), 0x333333u);
+    EXPECT_EQ(p.at(245, 5), 0x00FF00u);
+    int minX, minY, maxX, maxY;
+    EXPECT_FALSE(p.ink(0, 0, 240, 700, minX, minY, maxX, maxY)) << "drawn into the bar at " << minX << "," << minY;
+    ASSERT_TRUE(p.ink(400, 400, 900, 700, minX, minY, maxX, maxY));
+    EXPECT_NEAR(minX, 240 + 500 * 7.0 / 9, 1);
+    EXPECT_NEAR(maxX, 659, 1);
+    EXPECT_NEAR(minY, 860 * 7.0 / 9, 1);
+    EXPECT_EQ(maxY, 699);
+    ASSERT_TRUE(p.ink(240, 140, 300, 180, minX, minY, maxX, maxY));  // the strip, cut at the layout's edge
+    EXPECT_EQ(minX, 240);
+
+    ASSERT_TRUE(p.ink(400, 400, 900, 700, minX, minY, maxX, maxY));
+    E().queueTouch(TouchPhase::Began, (minX + maxX) / 2.0, (minY + maxY) / 2.0);
+    E().queueTouch(TouchPhase::Ended, (minX + maxX) / 2.0, (minY + maxY) / 2.0);
+    E().frame();
+    EXPECT_EQ(hits, 1);
+}
+
 TEST_F(RenderTest, NestedScaleAndAlphaMultiply) {
     auto parent = Sprite::create();
     parent->x = 100;

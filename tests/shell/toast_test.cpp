@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/native/TextMeasure.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Vantor.h"
 #include "ui_fixture.h"
@@ -108,4 +109,63 @@ TEST_F(ToastTest, FixedToastTexts) {
         {20001, "选择成功"},               {20002, "角色创建成功"},
     };
     EXPECT_EQ(TipsScript::Tips_Script(), expected);
+}
+
+// A toast whose band would be wider than the stage is broken into lines that fit;
+// every character stays, and the band stays inside the stage.
+TEST_F(ToastTest, ALongToastIsBrokenIntoLinesThatFitTheStage) {
+    const std::string welcome3 = "欢迎回来，大侠离开了3分钟，获得：600 的经验奖励";
+    const std::string welcome1440 = "欢迎回来，大侠离开了1440分钟，获得：144000 的经验奖励";
+    struct Case {
+        std::string text;
+        int windowW, windowH;
+        size_t fewest, most;  // lines
+    };
+    const Case cases[] = {
+        {"经验 +12", 540, 900, 1, 1},
+        {"对不起，请输入一个名字", 540, 900, 1, 1},
+        {welcome3, 540, 900, 2, 2},
+        {welcome1440, 540, 900, 2, 2},
+        {welcome1440, 405, 720, 2, 2},  // content scale 1
+        {welcome1440 + welcome1440 + welcome1440, 540, 900, 4, 6},
+    };
+    auto withoutBlanks = [](std::string s) {
+        std::erase(s, ' ');
+        return s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.windowW));
+        Engine::get().setWindowSize(c.windowW, c.windowH);
+        Engine::get().startAccelerated(480);
+        const double W = Engine::get().stageWidth(), size = Engine::get().stageHeight() * 0.025;
+
+        const auto lines = Pelmor_GameTips::fitLines(c.text, size, W);
+        EXPECT_GE(lines.size(), c.fewest);
+        EXPECT_LE(lines.size(), c.most);
+        std::string joined;
+        for (const auto& l : lines) {
+            joined += l;
+            if (lines.size() > 1) {
+                EXPECT_LE(plat::measureText(l, size) + 3 * size, W) << l;
+            }
+        }
+        EXPECT_EQ(withoutBlanks(joined), withoutBlanks(c.text));
+        if (lines.size() == 1) {
+            EXPECT_EQ(lines[0], c.text);  // as it was given
+        }
+
+        Pelmor_GameTips(80, c.text);
+        auto tip = toasts().back();
+        auto wz = text(tip);
+        auto band = plat::as<plat::Image>(tip->childByName("bj"));
+        ASSERT_TRUE(band);
+        EXPECT_EQ(wz->multiline, lines.size() > 1);
+        EXPECT_DOUBLE_EQ(wz->h, size * (1 + 1.3 * double(lines.size() - 1)) + 10);
+        EXPECT_GE(tip->x + band->x, 0);
+        EXPECT_LE(tip->x + band->x + band->w, W);
+        if (lines.size() > 1) {
+            EXPECT_GE(tip->x + wz->x, -1e-9);  // a box wide enough for every line, on the stage
+            EXPECT_LE(tip->x + wz->x + wz->w, W + 1e-9);
+        }
+    }
 }
