@@ -155,6 +155,12 @@ inline std::optional<double> decimalReal(std::string_view s, bool bareFractions)
     return v;
 }
 
+// A decimal short enough and without an exponent, so that its value is never too
+// small to tell from 0: the readers may refuse "1e-400", but must take such a text.
+inline bool plainDecimal(std::string_view s) {
+    return s.size() <= 40 && s.find_first_of("eE") == std::string_view::npos;
+}
+
 // Whether the whole part of `v` lies within 32 bits.
 inline bool wholePartFits(double v) {
     return std::isfinite(v) && std::trunc(v) >= double(INT32_MIN) && std::trunc(v) <= double(INT32_MAX);
@@ -181,9 +187,12 @@ inline int jsonDepth(std::string_view s) {
 }
 
 // The document a server answer holds when it is within the answer limits (64 KB, 32
-// levels) and JSON; nothing otherwise.
+// levels) and JSON; nothing otherwise. The JSON library ends its input at a NUL byte
+// as at the end of a C string, so what follows one is never read.
 inline std::optional<nlohmann::json> answerDocument(std::string_view text) {
-    if (text.size() > 64 * 1024 || jsonDepth(text) > 32 || !nlohmann::json::accept(text)) return std::nullopt;
+    if (text.size() > 64 * 1024) return std::nullopt;
+    text = text.substr(0, text.find('\0'));
+    if (jsonDepth(text) > 32 || !nlohmann::json::accept(text)) return std::nullopt;
     return nlohmann::json::parse(text);
 }
 

@@ -14,11 +14,13 @@ using nlohmann::json;
 
 namespace {
 
-// The whole part of a number, or of a decimal text, when it fits 32 bits.
-std::optional<std::int32_t> statistic(const json& v) {
+// The whole part of a number, or of a decimal text, when it fits 32 bits. `plain`
+// tells whether every reader must take it.
+std::optional<std::int32_t> statistic(const json& v, bool& plain) {
     std::optional<double> d;
     if (v.is_number()) d = v.get<double>();
     else if (v.is_string()) d = fuzz::decimalReal(v.get_ref<const std::string&>(), true);
+    plain = plain && (!v.is_string() || fuzz::plainDecimal(v.get_ref<const std::string&>()));
     if (!d || !fuzz::wholePartFits(*d)) return std::nullopt;
     return std::int32_t(std::trunc(*d));
 }
@@ -36,14 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readable = name.is_string() || (name.is_number() && std::isfinite(name.get<double>()));
     }
     std::int32_t stats[10] = {};
+    bool plain = true;
     for (int i = 2; readable && i <= 9; ++i) {
         const std::string key = "id" + std::to_string(i);
-        const auto n = doc->contains(key) ? statistic((*doc)[key]) : std::nullopt;
+        const auto n = doc->contains(key) ? statistic((*doc)[key], plain) : std::nullopt;
         readable = n.has_value();
         if (n) stats[i] = *n;
     }
-    FUZZ_CHECK(record.has_value() == readable);
-    if (!record) return 0;
+    if (!record) {
+        FUZZ_CHECK(!readable || !plain);
+        return 0;
+    }
+    FUZZ_CHECK(readable);
 
     vantor::resetGame();
     GamePMUiAs::takeChallenged(*record);

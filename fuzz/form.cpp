@@ -40,9 +40,7 @@ void checkReal(std::string_view text, std::optional<double> got) {
     const auto expected = fuzz::decimalReal(text, false);
     const bool good = expected && fuzz::wholePartFits(*expected);
     if (got) FUZZ_CHECK(good && *got == *expected);
-    // Refusing more is no harm where the value is too small to tell from 0 ("1e-400");
-    // a plain decimal as the game writes it must be taken.
-    else if (text.size() <= 40 && text.find_first_of("eE") == std::string_view::npos) FUZZ_CHECK(!good);
+    else if (fuzz::plainDecimal(text)) FUZZ_CHECK(!good);
 }
 
 void checkName(std::string_view text, const std::optional<std::string>& got) {

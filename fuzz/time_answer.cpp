@@ -28,7 +28,9 @@ std::optional<std::int64_t> serverTime(const json& v) {
 struct Expected {
     std::int64_t code, away, time, day, gift;
     std::string message;
-    bool plainTime;  // the time in the form every reader takes: digits without a leading zero, or a whole number
+    // In the forms every reader must take: whole JSON numbers, and the time also as
+    // digits without a leading zero.
+    bool plain;
 };
 
 std::optional<Expected> expected(const std::string& text) {
@@ -42,8 +44,10 @@ std::optional<Expected> expected(const std::string& text) {
     const auto day = fuzz::wholeValue(a[4], INT32_MIN, INT32_MAX, true);
     const auto gift = fuzz::wholeValue(a[5], 0, INT32_MAX, false);
     if (!code || !away || !time || !day || !gift) return std::nullopt;
-    const bool plain = a[3].is_number_integer() ||
-                       (a[3].is_string() && (a[3] == "0" || a[3].get_ref<const std::string&>()[0] != '0'));
+    const bool plain = a[0].is_number_integer() && a[2].is_number_integer() && a[4].is_number_integer() &&
+                       a[5].is_number_integer() &&
+                       (a[3].is_number_integer() ||
+                        (a[3].is_string() && (a[3] == "0" || a[3].get_ref<const std::string&>()[0] != '0')));
     return Expected{*code, *away, *time, *day, *gift, a[1].get<std::string>(), plain};
 }
 
@@ -54,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto answer = TimeList::readAnswer(text);
     const auto want = expected(text);
     if (!answer) {
-        FUZZ_CHECK(!want || !want->plainTime);  // a stricter reading of the time may refuse more
+        FUZZ_CHECK(!want || !want->plain);  // a stricter reader may refuse more of the rest
         return 0;
     }
     FUZZ_CHECK(want.has_value());
