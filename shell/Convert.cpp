@@ -76,6 +76,8 @@ std::string realText(double v) {
 
 std::string toText(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
+    // Unsigned first: past the signed 64-bit range it would print as a negative number.
+    if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
     if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
     if (v.is_number()) return realText(v.get<double>());
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";

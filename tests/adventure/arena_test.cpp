@@ -481,4 +481,10 @@ TEST_F(ArenaTest, UnreadableOrHostileReadAnswersAreFailedAttempts) {
     // The deepest answer the reader takes: 32 levels in all.
     EXPECT_TRUE(GamePMUiAs::readRecord(R"({"id1":)" + nested(31, "[", "]", "") + rest) == std::nullopt);
     EXPECT_TRUE(GamePMUiAs::readRecord(R"({"id1":"a","id2":"7.9","id3":-2.5,"id4":3,"id5":4,"id6":5,"id7":6,"id8":7,"id9":-8})"));
+    // A holder named by a number keeps its digits, past the signed 64-bit range too.
+    for (const std::string name : {"-12", "9223372036854775807", "18446744073709551615"}) {
+        const auto record = GamePMUiAs::readRecord(R"({"id1":)" + name + rest);
+        ASSERT_TRUE(record) << name;
+        EXPECT_EQ((*record)["id1"], name);
+    }
 }
