@@ -171,7 +171,7 @@ void DisplayObject::removeClickHandler(int id) {
 bool DisplayObject::hasClickHandlers() const { return !clickHandlers_.empty(); }
 
 int DisplayObject::addEnterFrame(std::function<void()> fn) {
-    int id = Engine::get().addFrameHandler(std::move(fn), this);
+    int id = Engine::get().addFrameHandler(std::move(fn));
     frameHandlers_.push_back(id);
     return id;
 }

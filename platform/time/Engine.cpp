@@ -90,7 +90,7 @@ void Engine::runTimers() {
     }
 }
 
-int Engine::addFrameHandler(std::function<void()> fn, const DisplayObject*) {
+int Engine::addFrameHandler(std::function<void()> fn) {
     int id = nextHandler_++;
     handlers_.push_back({id, std::move(fn), true});
     return id;

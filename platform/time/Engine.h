@@ -42,7 +42,7 @@ public:
     size_t pendingTimers() const { return timers_.size(); }
 
     // --- per-frame handlers (prefer DisplayObject::addEnterFrame) ---
-    int addFrameHandler(std::function<void()> fn, const DisplayObject* owner = nullptr);
+    int addFrameHandler(std::function<void()> fn);
     void removeFrameHandler(int id);
     size_t frameHandlerCount() const;
 

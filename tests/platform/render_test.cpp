@@ -455,3 +455,19 @@ TEST(RenderFont, AMissingOrForeignFileIsRefusedWithAReason) {
     EXPECT_TRUE(Renderer::loadFont(kFont, error)) << error;
     EXPECT_TRUE(Renderer::fontLoaded());
 }
+
+// The save lives in SDL's per-user folder for "Vantor" (~/.local/share/Vantor/vantor).
+TEST(RenderFolders, TheSaveFolderIsTheUsersDataFolderForVantor) {
+    const std::string data = ::testing::TempDir() + "render_test_data";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string dir = Renderer::prefPath();
+    if (before) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(dir, data + "/Vantor/vantor");  // no trailing '/': callers add their own
+    FILE* f = std::fopen((dir + "/probe").c_str(), "wb");
+    EXPECT_TRUE(f) << "the folder is made when asked for";
+    if (f) std::fclose(f);
+    std::remove((dir + "/probe").c_str());
+}
