@@ -3,6 +3,7 @@
 // new-game defaults or loads a returning hero, requests the data tables and,
 // once the place names are in, starts the time sync and opens the first screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class GameJZUi_Spr;
@@ -22,6 +23,9 @@ public:
     static inline std::weak_ptr<FirstBlood> syncWaiting;
     // The save holds a created hero.
     bool returning = false;
+    // Whether the main screen's logic and its idle cycle exist yet; filled in by the game
+    // floor. A new hero's sync pauses the cycle only before.
+    static inline std::function<bool()> idleCycleBuilt;
 
     void FirstBloodAll();  // new-game defaults
     void loadPath();       // returning hero

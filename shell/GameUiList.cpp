@@ -25,16 +25,35 @@ Table& table() {
     return t;
 }
 
+// The route table as handed in, and its names.
+std::vector<GameUiRoute>& lines() {
+    static std::vector<GameUiRoute> l;
+    return l;
+}
+std::vector<std::string>& names() {
+    static std::vector<std::string> n;
+    return n;
+}
+
 std::map<std::string, Route>& routes() {
     Table& t = table();
     if (!t.loaded) {
         t.loaded = true;
-        GameUiList::registerScreens();
+        for (const GameUiRoute& line : lines()) t.routes[line.name] = Route{line.screen, false};
     }
     return t.routes;
 }
 
 }  // namespace
+
+const std::vector<std::string>& GameUiList::screenNames = names();
+
+void GameUiList::setRouteTable(std::vector<GameUiRoute> table) {
+    names().clear();
+    for (const GameUiRoute& line : table) names().push_back(line.name);
+    lines() = std::move(table);
+    resetRoutes();
+}
 
 void GameUiList::registerScreen(const std::string& listName, GameUiScreen screen) {
     if (std::find(screenNames.begin(), screenNames.end(), listName) == screenNames.end()) {

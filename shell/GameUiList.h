@@ -1,13 +1,14 @@
 #pragma once
 // The screen router: opens or closes a screen by name through its holder.
 //
-// Routing: the router knows the eleven screen names; a screen is routed once its
-// holder is registered with registerScreen(). The registrations live in one table,
-// GameUiList::registerScreens() in shell/GameUiScreens.cpp, one line per screen:
+// Routing: the router knows the screens of one table, the route table of the floor that
+// knows every screen (game/GameUiScreens.cpp), one line per screen:
 //
-//     GameUiList::registerScreen("GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi));
+//     {"GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi)},
 //
-// The router loads that table on first use, so neither start-up nor tests call it.
+// That floor hands the table in with setRouteTable() at each reset and launch; the router
+// loads it on first use, so neither start-up nor tests load it themselves. registerScreen()
+// routes a name of the table to another holder (a test's stand-in).
 // (A table rather than static registrars: the game is a static library, and a holder
 // whose object file nothing else references would silently never register.)
 //
@@ -20,12 +21,12 @@
 // A second open of an open screen, or a close of a closed one, is ignored here unless
 // the holder keeps its own guard (the dialog's GGOn reopens; GamePMUiOff is reported
 // through isOpen). Unknown or not yet routed names do nothing.
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/display/Display.h"
 
@@ -41,6 +42,12 @@ struct GameUiScreen {
     bool reopens = false;
 };
 
+// One line of the route table.
+struct GameUiRoute {
+    std::string name;
+    GameUiScreen screen;
+};
+
 class GameUiList {
 public:
     // Used as a command. With a variable write GameUiList{name}: GameUiList(name);
@@ -49,15 +56,15 @@ public:
     // The open tree of a routed screen, or null (tools and tests).
     static plat::DisplayPtr tree(const std::string& listName);
 
-    static constexpr std::array<std::string_view, 11> screenNames = {
-        "GameZYUi", "GameCJUi", "GameNGUi", "GameBBUi", "GameDZUi", "GameGGUi",
-        "GameTXUi", "GameYXRWUi", "GameYXUi", "GameYXPVPUi", "GamePMUi"};
-    // Routes one of the eleven names (a later registration replaces an earlier one).
+    // The route table's screen names, in its order.
+    static const std::vector<std::string>& screenNames;
+    // Routes one of the table's names (a later registration replaces an earlier one).
     static void registerScreen(const std::string& listName, GameUiScreen screen);
     static bool routed(const std::string& listName);
     static bool isOpen(const std::string& listName);
-    // The table of routed screens (GameUiScreens.cpp); the router loads it on first use.
-    static void registerScreens();
+    // The routed screens, one line each; the router loads them on first use. Drops every
+    // registration as resetRoutes() does.
+    static void setRouteTable(std::vector<GameUiRoute> table);
     // Drops every registration, stand-ins of tests included, and every open record;
     // the table loads again on next use.
     static void resetRoutes();

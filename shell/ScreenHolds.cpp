@@ -3,7 +3,6 @@
 #include "adventure/GameTXUi.h"
 #include "adventure/GameYXUi.h"
 #include "hero/GameBBUi.h"
-#include "hero/GameZYUi.h"
 #include "shell/FirstBlood.h"
 #include "shell/McConstant.h"
 #include "shell/tefaUi.h"
@@ -37,8 +36,8 @@ bool ScreenHolds::screensNeedLock() {
 bool ScreenHolds::secretRealmCovered() { return alive(GameTXUi_Spr::spr_GameTXUi) || duelOpen(false); }
 
 void ScreenHolds::release() {
-    GameZYUiAs::speedEvent = idleNeedsPause() ? 1 : 0;
-    if (auto main = GameZYUi_Spr::spr_GameZYUi) main->touchable = !mainScreenNeedsLock();
+    pause = idleNeedsPause() ? 1 : 0;
+    if (mainScreen) mainScreen->touchable = !mainScreenNeedsLock();
     if (McConstant::GameMaxSUi) McConstant::GameMaxSUi->touchable = !screensNeedLock();
     tefaUi::refreshEntry();
 }

@@ -5,9 +5,20 @@
 // span of time. A screen takes a hold by writing the flag when it opens; whoever lets
 // go calls release(), which asks what is still open and leaves held what an open
 // screen still needs, instead of writing 0 or touchable outright.
+#include <memory>
+
+#include "platform/display/Display.h"
+
 class ScreenHolds {
 public:
     ScreenHolds() = delete;
+
+    // The idle cycle's pause flag, 0 runs and 1 stands still; the hero floor calls it
+    // GameZYUiAs::speedEvent.
+    static inline int pause = 0;
+    // The main screen's tree, whose touchable flag the holds set; the hero floor calls it
+    // GameZYUi_Spr::spr_GameZYUi.
+    static inline std::shared_ptr<plat::Sprite> mainScreen;
 
     // A returning hero's start-up time sync waiting for its answer, exploration until its
     // close begins, a duel or the secret realm until it has gone.

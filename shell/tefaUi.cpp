@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hero/GameZYUi.h"
 #include "platform/native/HtmlTextArea.h"
 #include "platform/native/NativeKit.h"
 #include "platform/time/Engine.h"
@@ -118,7 +117,7 @@ void tefaUi::mj_an() {
     }
     showEntry(false);
     lockScreens(true);
-    GameZYUiAs::speedEvent = 1;
+    ScreenHolds::pause = 1;
     plat::DisplayPtr panel = newSecretRealm ? newSecretRealm() : nullptr;
     if (!panel) return;
     panel->x = 35;
