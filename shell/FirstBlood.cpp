@@ -187,7 +187,7 @@ void FirstBlood::waitForPlaces(bool newGame) {
             GameUiList("GameCJUi");
         } else {
             GameUiList("GameZYUi");
-            ScreenHolds::pause = 1;  // held until the start-up sync answers
+            ScreenHolds::take(syncHolds);  // held until the start-up sync answers
         }
         // The run goes on in memory; the player should know before playing that it is lost
         // at exit. Over the first screen, and above the start-up sync's message at 80.

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "shell/ScreenHolds.h"
+
 class GameJZUi_Spr;
 class Pelmor_Json;
 
@@ -21,6 +23,7 @@ public:
     // A returning hero's start-up sync from an attempt until its answer; it holds the idle
     // cycle paused. A new hero's never holds it: creation ends by starting the cycle.
     static inline std::weak_ptr<FirstBlood> syncWaiting;
+    static constexpr Holds syncHolds{.pause = Holds::WhileOpen};
     // The save holds a created hero.
     bool returning = false;
     // Whether the main screen's logic and its idle cycle exist yet; filled in by the game

@@ -19,7 +19,7 @@ void hideLoadingBar() {
 // answer, and a new hero's only until the main screen is built at the end of creation,
 // which starts it even while the sync still waits or retries.
 void FirstBlood::holdIdleCycle() const {
-    if (returning || !(idleCycleBuilt && idleCycleBuilt())) ScreenHolds::pause = 1;
+    if (returning || !(idleCycleBuilt && idleCycleBuilt())) ScreenHolds::take(syncHolds);
 }
 
 void FirstBlood::lognEvent() {

@@ -21,6 +21,11 @@
 // A second open of an open screen, or a close of a closed one, is ignored here unless
 // the holder keeps its own guard (the dialog's GGOn reopens; GamePMUiOff is reported
 // through isOpen). Unknown or not yet routed names do nothing.
+//
+// Holds: a route declares what its screen pauses, locks or covers, and until when (see
+// ScreenHolds.h). The router takes them once the open step has run and lets go of them
+// after the close step (those held while open) and as GameUiHolder::close disposes the
+// closing tree (those held until it has gone); the holders themselves write no flag.
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "shell/ScreenHolds.h"
 
 struct GameUiScreen {
     std::function<void()> open;               // the holder's open step
@@ -40,6 +46,8 @@ struct GameUiScreen {
     // An open while open goes to the holder (which closes and reopens) instead of
     // being ignored.
     bool reopens = false;
+    // What the screen holds while open or until its tree has gone.
+    Holds holds;
 };
 
 // One line of the route table.
@@ -68,6 +76,8 @@ public:
     // Drops every registration, stand-ins of tests included, and every open record;
     // the table loads again on next use.
     static void resetRoutes();
+    // Whether a routed screen holds `what` now (ScreenHolds asks).
+    static bool holding(Holds::Until Holds::*what);
 };
 
 // Opens Str1, then closes Str2.
@@ -86,8 +96,9 @@ public:
     // The same for a tree placed inside another screen's tree: the last child of
     // `parent`, at (0, y), size as built.
     static std::shared_ptr<plat::Sprite> openInside(const std::string& symbol, plat::DisplayObject& parent, double y);
-    // Close step: removed from its parent and disposed with its children and handlers.
-    // The holder's static keeps pointing at it until the next open.
+    // Close step: removed from its parent and disposed with its children and handlers;
+    // what its route held until the tree had gone is let go. The holder's static keeps
+    // pointing at it until the next open.
     static void close(const plat::DisplayPtr& tree);
     // The close step after a slide-out of `ms`.
     static void closeAfter(const plat::DisplayPtr& tree, double ms);
@@ -102,11 +113,12 @@ public:
 
     // The router entry of a holder whose constructor takes Off_On and whose tree is `spr`.
     template <class Holder, class Tree>
-    static GameUiScreen route(std::shared_ptr<Tree>& spr) {
+    static GameUiScreen route(std::shared_ptr<Tree>& spr, Holds holds = {}) {
         GameUiScreen s;
         s.open = [] { Holder{true}; };
         s.close = [] { Holder{false}; };
         s.tree = [p = &spr]() -> plat::DisplayPtr { return *p; };
+        s.holds = holds;
         return s;
     }
 };
