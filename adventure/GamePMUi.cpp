@@ -14,7 +14,6 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/ScreenHolds.h"
 #include "shell/Servers.h"
 #include "shell/StoreMirror.h"
 #include "shell/qdr_HttpClient.h"
@@ -147,7 +146,6 @@ GamePMUi_Spr::GamePMUi_Spr(bool Off_On) {
         if (!GamePMUiOff) return;
         GamePMUiOff = false;
         GameUiHolder::close(spr_GamePMUi);
-        ScreenHolds::release();
         return;
     }
     auto main = GameZYUi_Spr::spr_GameZYUi;

@@ -8,7 +8,6 @@
 
 #include "hero/Add_RoleNum.h"
 #include "hero/GameGGUi.h"
-#include "hero/GameZYUi.h"
 #include "platform/time/Engine.h"
 #include "platform/tween/Tween.h"
 #include "shell/Convert.h"
@@ -17,9 +16,7 @@
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/ScreenHolds.h"
 #include "shell/StoreMirror.h"
-#include "shell/tefaUi.h"
 
 using L = ListConstant;
 using vantor::numText;
@@ -33,10 +30,6 @@ constexpr int32_t AreaLength = 10000;
 constexpr double SlideInS = 0.5, SlideOutS = 0.3, DisposeMs = 300;
 
 Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
-
-void mainScreenTouchable(bool on) {
-    if (auto m = GameZYUi_Spr::spr_GameZYUi) m->touchable = on;
-}
 
 int32_t at(const nlohmann::json& a, size_t i) { return a.is_array() && i < a.size() ? toInt(a[i]) : 0; }
 
@@ -73,7 +66,6 @@ GameTXUi_Spr::GameTXUi_Spr(bool Off_On) {
 
 void GameTXUi_Spr::GameTXUi_On() {
     PKOn = true;
-    mainScreenTouchable(false);
     spr_GameTXUi = GameUiHolder::open("spr_GameTXUi");
     me = childNamed<plat::Sprite>("me");
     npc = childNamed<plat::Sprite>("npc");
@@ -81,24 +73,16 @@ void GameTXUi_Spr::GameTXUi_On() {
     spr_GameTXUi->x = -e.stageWidth();
     GameTXUiAs::create();
     e.tweens().to(spr_GameTXUi, SlideInS, plat::TweenProps().toX(0), plat::Easing::EaseInOut);
-    GameZYUiAs::speedEvent = 1;
-    tefaUi::refreshEntry();
 }
 
 void GameTXUi_Spr::GameTXUi_Off() {
     auto root = spr_GameTXUi;
     if (!PKOn || !root) return;
     PKOn = false;
-    // The idle loop runs again at once unless the secret realm still holds it.
-    ScreenHolds::release();
     root->touchable = false;
     plat::Engine& e = plat::Engine::get();
     e.tweens().to(root, SlideOutS, plat::TweenProps().toX(-e.stageWidth()));
-    plat::setTimeout(DisposeMs, [root] {
-        GameUiHolder::close(root);
-        // A screen opened again during the slide, or the bag, keeps the main screen locked.
-        ScreenHolds::release();
-    });
+    GameUiHolder::closeAfter(root, DisposeMs);
 }
 
 // ---------------------------------------------------------------- view

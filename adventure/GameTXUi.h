@@ -11,7 +11,8 @@
 
 class BattleRoutine;
 
-// Slides the screen in from the left over the paused main screen, and out again.
+// Slides the screen in from the left over the paused main screen, and out again. What it
+// pauses, locks and covers is declared on its route (game/GameUiScreens.cpp).
 class GameTXUi_Spr {
 public:
     explicit GameTXUi_Spr(bool Off_On = true);

@@ -8,7 +8,6 @@
 #include "adventure/GamePMUi.h"
 #include "adventure/HuoDongUiAs.h"
 #include "hero/Add_RoleNum.h"
-#include "hero/GameZYUi.h"
 #include "platform/time/Engine.h"
 #include "platform/tween/Tween.h"
 #include "shell/Convert.h"
@@ -19,9 +18,7 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/ScreenHolds.h"
 #include "shell/StoreMirror.h"
-#include "shell/tefaUi.h"
 
 using vantor::randomInt;
 using vantor::toInt;
@@ -34,10 +31,6 @@ constexpr double LogX = 5, LogY = 300, LogW = 350, LogH = 210, LogInset = 4;
 const char* const CheckKey = "Vantor_PVP校验记录";
 const char* const StageKey = "Vantor_关卡记录";
 const char* const AcceptKey = "Vantor_每日活动应战";
-
-void mainScreenTouchable(bool on) {
-    if (auto m = GameZYUi_Spr::spr_GameZYUi) m->touchable = on;
-}
 
 bool open(const std::shared_ptr<plat::Sprite>& t) { return t && !t->disposed(); }
 
@@ -81,9 +74,9 @@ std::shared_ptr<plat::Sprite>& duelTree(DuelKind kind) {
 }
 
 const DuelRules& duelRules(DuelKind kind) {
-    static const DuelRules stage{kBattleHitExplore, kBattleDamageExplore, true, true},
-        accept{kBattleHitAccept, kBattleDamageAccept, false, false},
-        arena{kBattleHitExplore, kBattleDamageExplore, true, true};
+    static const DuelRules stage{kBattleHitExplore, kBattleDamageExplore, true},
+        accept{kBattleHitAccept, kBattleDamageAccept, false},
+        arena{kBattleHitExplore, kBattleDamageExplore, true};
     return kind == DuelKind::Stage ? stage : kind == DuelKind::Accept ? accept : arena;
 }
 
@@ -100,7 +93,6 @@ void GameYXPVPUi_Spr::GameYXPVPUi_Off() { closeDuel(DuelKind::Arena); }
 namespace {
 
 void openDuel(DuelKind kind) {
-    if (duelRules(kind).locksMain) mainScreenTouchable(false);
     auto& spr = duelTree(kind);
     spr = GameUiHolder::open("spr_GameYXUi");
     plat::Engine& e = plat::Engine::get();
@@ -110,8 +102,6 @@ void openDuel(DuelKind kind) {
         case DuelKind::Accept: GameYXUiAs::create(); break;
         case DuelKind::Arena: GameYXPVPUiAs::create(); break;
     }
-    GameZYUiAs::speedEvent = 1;
-    tefaUi::refreshEntry();
     e.tweens().to(spr, DropSeconds, plat::TweenProps().toY(0), plat::Easing::EaseOutBounce);
 }
 
@@ -121,11 +111,7 @@ void closeDuel(DuelKind kind) {
     root->touchable = false;
     plat::Engine& e = plat::Engine::get();
     e.tweens().to(root, RiseSeconds, plat::TweenProps().toY(-e.stageHeight()));
-    plat::setTimeout(DisposeMs, [root] {
-        GameUiHolder::close(root);
-        // A duel opened during the slide-out, or the secret realm, keeps its lock and pause.
-        ScreenHolds::release();
-    });
+    GameUiHolder::closeAfter(root, DisposeMs);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 enum class DuelKind { Stage, Accept, Arena };
 
 // Holders: drop in from above with a bounce, slide out upwards; disposal, the main
-// screen's touches and the pause flag come back 600 ms after the close began.
+// screen's touches and the pause flag come back 600 ms after the close began (the holds
+// are declared on their routes, game/GameUiScreens.cpp).
 class GameYXRWUi_Spr {
 public:
     explicit GameYXRWUi_Spr(bool Off_On = true);
@@ -78,7 +79,6 @@ public:
 struct DuelRules {
     int32_t hitBase;       // H
     int32_t damageFactor;  // F
-    bool locksMain;        // the main screen takes no touches while open
     bool advice;           // the log becomes the defeat advice 1500 ms after a loss
 };
 const DuelRules& duelRules(DuelKind kind);

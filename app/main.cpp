@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "game/GameWiring.h"
 #include "platform/assets/Assets.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
@@ -38,7 +39,7 @@ int main() {
     plat::Renderer::connectTextInput();
     // Fresh luck at every launch: names offered, rolls and drops differ from the last run.
     vantor::seedRandom(vantor::systemSeed());
-    auto root = Vantor::launch();
+    auto root = vantor::launchGame();
 
     auto next = Clock::now();
     while (renderer->pumpEvents()) {

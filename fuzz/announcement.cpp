@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz/Check.h"
+#include "game/GameReset.h"
 #include "platform/assets/Assets.h"
 #include "platform/native/HtmlTextArea.h"
-#include "shell/GameReset.h"
 #include "shell/McConstant.h"
 #include "shell/Pelmor_Sprite.h"
 #include "shell/tefaUi.h"

@@ -8,7 +8,7 @@
 
 #include "adventure/GamePMUi.h"
 #include "fuzz/Check.h"
-#include "shell/GameReset.h"
+#include "game/GameReset.h"
 
 using nlohmann::json;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/Check.h"
-#include "shell/GameReset.h"
+#include "game/GameReset.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/TimeList.h"
 

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "hero/Add_RoleNum.h"
-#include "hero/GameZYUi.h"
 #include "platform/time/Engine.h"
 #include "platform/tween/Tween.h"
 #include "shell/Convert.h"
@@ -23,16 +22,12 @@ namespace {
 constexpr uint32_t Green = 0x00FF00, Picked = 0x009900, Short = 0xFF0000, Met = 0xFFFFFF;
 constexpr double LockStepMs = 100, LockUntilMs = 1100, DisposeMs = 700;
 
-void mainScreenTouchable(bool on) {
-    if (auto m = GameZYUi_Spr::spr_GameZYUi) m->touchable = on;
-}
-
 // The lock repeats while the bag opens: until its close begins (the root turns
 // untouchable) or LockUntilMs after the opening.
 void lockMainScreen(std::weak_ptr<plat::Sprite> bag, double elapsedMs) {
     auto root = bag.lock();
     if (!root || root->disposed() || !root->touchable) return;
-    mainScreenTouchable(false);
+    ScreenHolds::take({.lockMain = Holds::UntilGone});
     if (elapsedMs + LockStepMs <= LockUntilMs)
         plat::setTimeout(LockStepMs, [bag, elapsedMs] { lockMainScreen(bag, elapsedMs + LockStepMs); });
 }
@@ -77,7 +72,6 @@ GameBBUi_Spr::GameBBUi_Spr(bool Off_On) {
 }
 
 void GameBBUi_Spr::GameBBUi_On() {
-    mainScreenTouchable(false);
     spr_GameBBUi = GameUiHolder::open("spr_GameBBUi");
     plat::Engine& e = plat::Engine::get();
     spr_GameBBUi->x = 2 * e.stageWidth();
@@ -94,11 +88,8 @@ void GameBBUi_Spr::GameBBUi_Off() {
     root->touchable = false;
     plat::Engine& e = plat::Engine::get();
     e.tweens().to(root, 0.6, plat::TweenProps().toX(2 * e.stageWidth()));
-    plat::setTimeout(DisposeMs, [root] {
-        GameUiHolder::close(root);
-        // Exploration opened from the bag keeps the main screen locked.
-        ScreenHolds::release();
-    });
+    // Exploration opened from the bag keeps the main screen locked.
+    GameUiHolder::closeAfter(root, DisposeMs);
 }
 
 // ---------------------------------------------------------------- view

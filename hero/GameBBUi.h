@@ -8,7 +8,7 @@
 #include "platform/display/Display.h"
 
 // Slides the bag in from the right over the main screen, which takes no touches while
-// the bag is open, and out again.
+// the bag is open (a hold declared on its route, game/GameUiScreens.cpp), and out again.
 class GameBBUi_Spr {
 public:
     explicit GameBBUi_Spr(bool Off_On = true);

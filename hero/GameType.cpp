@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "adventure/GameRWAs.h"
 #include "hero/Add_RoleNum.h"
 #include "hero/GameZYUi.h"
 #include "platform/Transcript.h"
@@ -44,8 +43,6 @@ int32_t randomBetween(double a, double b) { return vantor::capReal(std::floor(va
 int32_t loot(size_t i) { return toInt(ListConstant::道具记录.is_array() && ListConstant::道具记录.size() > i
                                           ? ListConstant::道具记录[i]
                                           : nlohmann::json()); }
-
-void dailyQuestTick() { GameRWAs::GameRWrwti(); }
 }  // namespace
 
 void GameType::GameTypeOn(int id) {
@@ -105,7 +102,7 @@ void GameType::Monster() {
         ledger().add_skills(points);
         tip(87, "被动技能点 +" + std::to_string(points), 7);
     });
-    dailyQuestTick();
+    if (questTick) questTick();
     MonsterExp = nextExp;
     GameZYUiAs::Checkpoint = 2;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The idle cycle's events: travel, fight, return to town, sell, buy. Statics only.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class GameType {
@@ -23,6 +24,9 @@ public:
     static inline std::string MapType, MonsterType;
     // Set by the buy; the next travel clears it and does the buying.
     static inline bool BuyItemstrue = false;
+    // Counts a fight towards the daily online quest, whose panel lives on the floor above;
+    // filled in by the game floor.
+    static inline std::function<void()> questTick;
 };
 
 // Boost levels: a base that is always 1 plus the bought counter, 1 to 6.

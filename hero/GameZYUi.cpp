@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "adventure/GameRWAs.h"
-#include "adventure/HuoDongUiAs.h"
 #include "hero/Add_RoleNum.h"
 #include "hero/Bd_SKill.h"
 #include "hero/GameType.h"
@@ -132,16 +130,16 @@ constexpr uint32_t kGrey = 0x999999, kGreen = 0x00FF00, kRed = 0xFF0000, kWhite 
                    kLightBlue = 0x00CCFF, kCyan = 0x00FFFF;
 constexpr uint32_t kMonthCardColours[] = {0x00FFFF, 0x33CCFF, 0x99FF00, 0xFF6633, 0xFFFF00, 0x00FFFF, 0xFF00FF};
 
-// Calls into panels that arrive later; each takes effect when its screen lands.
-// The quest panel builds itself on GameZYUiAs::renwu.
-void questPanel() { GameRWAs::create(); }
-// The activities panel builds itself on GameZYUiAs::huodong.
-void activitiesPanel() { HuoDongUiAs::create(); }
-// The activities panel's month-card page becomes the selected page.
-void monthCardPage() {
-    id1_yueka();
-    HuoDongUiAs::RewardMax = 1;
+// Calls into the panels the main screen hosts, which live on the floor above.
+void run(const std::function<void()>& call) {
+    if (call) call();
 }
+// The quest panel builds itself on GameZYUiAs::renwu.
+void questPanel() { run(GameZYUiAs::panels.quests); }
+// The activities panel builds itself on GameZYUiAs::huodong.
+void activitiesPanel() { run(GameZYUiAs::panels.activities); }
+// The activities panel's month-card page becomes the selected page.
+void monthCardPage() { run(GameZYUiAs::panels.monthCard); }
 // The secret-realm entry label on the native layer, whatever the board did with it.
 void secretRealmLabel(bool shown) { tefaUi::showEntry(shown); }
 // Closing an arena panel that is not open does nothing.

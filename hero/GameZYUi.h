@@ -1,16 +1,18 @@
 #pragma once
 // The main screen: holder GameZYUi_Spr, view GameZYUi, logic GameZYUiAs.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/display/Display.h"
+#include "shell/ScreenHolds.h"
 
 // Builds the main screen's tree and its logic; the main screen is never closed by the game.
 class GameZYUi_Spr {
 public:
     explicit GameZYUi_Spr(bool Off_On = true);
-    static inline std::shared_ptr<plat::Sprite> spr_GameZYUi;
+    static inline std::shared_ptr<plat::Sprite>& spr_GameZYUi = ScreenHolds::mainScreen;
 };
 
 // The children of the main screen's tree, bound by name. Numbered children sit at the
@@ -51,7 +53,7 @@ public:
     // The one live main-screen logic; other screens reach the generator through it.
     static inline std::shared_ptr<GameZYUiAs> spr;
     // Pause flag of the idle cycle: 0 runs, 1 stands still.
-    static inline int speedEvent = 0;
+    static inline int& speedEvent = ScreenHolds::pause;
     // Side panel shown: 4 quests, 11 activities.
     static inline int StateName = 4;
     // Percent added to the progress bar per frame.
@@ -71,6 +73,13 @@ public:
     static inline std::string plotTitle, plot;
     // Hosts of the quest panel and the activities panel.
     static inline std::shared_ptr<plat::Sprite> renwu, huodong;
+    // Those panels live on the floor above, which fills these in (game/).
+    struct Panels {
+        std::function<void()> quests;      // builds the quest panel on renwu
+        std::function<void()> activities;  // builds the activities panel on huodong
+        std::function<void()> monthCard;   // the activities panel's month-card page becomes the selected one
+    };
+    static inline Panels panels;
 
     // The idle loop: one call per display frame.
     void GameZYEvent();

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hero/GameZYUi.h"
 #include "platform/TextMarks.h"
 #include "platform/native/Utf8.h"
 #include "shell/AnswerReader.h"
@@ -14,6 +13,7 @@
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
+#include "shell/ScreenHolds.h"
 #include "shell/StoreMirror.h"
 
 using nlohmann::json;
@@ -187,7 +187,7 @@ void FirstBlood::waitForPlaces(bool newGame) {
             GameUiList("GameCJUi");
         } else {
             GameUiList("GameZYUi");
-            GameZYUiAs::speedEvent = 1;  // held until the start-up sync answers
+            ScreenHolds::take(syncHolds);  // held until the start-up sync answers
         }
         // The run goes on in memory; the player should know before playing that it is lost
         // at exit. Over the first screen, and above the start-up sync's message at 80.

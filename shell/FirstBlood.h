@@ -3,7 +3,10 @@
 // new-game defaults or loads a returning hero, requests the data tables and,
 // once the place names are in, starts the time sync and opens the first screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "shell/ScreenHolds.h"
 
 class GameJZUi_Spr;
 class Pelmor_Json;
@@ -20,8 +23,12 @@ public:
     // A returning hero's start-up sync from an attempt until its answer; it holds the idle
     // cycle paused. A new hero's never holds it: creation ends by starting the cycle.
     static inline std::weak_ptr<FirstBlood> syncWaiting;
+    static constexpr Holds syncHolds{.pause = Holds::WhileOpen};
     // The save holds a created hero.
     bool returning = false;
+    // Whether the main screen's logic and its idle cycle exist yet; filled in by the game
+    // floor. A new hero's sync pauses the cycle only before.
+    static inline std::function<bool()> idleCycleBuilt;
 
     void FirstBloodAll();  // new-game defaults
     void loadPath();       // returning hero

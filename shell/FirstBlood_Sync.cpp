@@ -1,6 +1,5 @@
 // The start-up server time sync: behind the busy overlay, five automatic retries
 // one second apart, then the retry button.
-#include "hero/GameZYUi.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
 #include "shell/GameJZUi_Spr.h"
@@ -20,7 +19,7 @@ void hideLoadingBar() {
 // answer, and a new hero's only until the main screen is built at the end of creation,
 // which starts it even while the sync still waits or retries.
 void FirstBlood::holdIdleCycle() const {
-    if (returning || !GameZYUiAs::spr) GameZYUiAs::speedEvent = 1;
+    if (returning || !(idleCycleBuilt && idleCycleBuilt())) ScreenHolds::take(syncHolds);
 }
 
 void FirstBlood::lognEvent() {
@@ -67,16 +66,12 @@ void FirstBlood::lognEvent() {
                 failed();
                 return;
             }
-            TimeList::handleAnswer(
-                *server,
-                [](void* ctx) {
-                    auto* me = static_cast<FirstBlood*>(ctx);
-                    if (me->GameJZUi) me->GameJZUi->remove();
-                    // The secret realm opened meanwhile keeps the idle cycle paused.
-                    FirstBlood::syncWaiting.reset();
-                    ScreenHolds::release();
-                },
-                self.get());
+            TimeList::handleAnswer(*server, [self] {
+                if (self->GameJZUi) self->GameJZUi->remove();
+                // The secret realm opened meanwhile keeps the idle cycle paused.
+                FirstBlood::syncWaiting.reset();
+                ScreenHolds::release();
+            });
         },
         [failed](const std::string&) { failed(); }, "post");
 }

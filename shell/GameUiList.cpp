@@ -19,22 +19,43 @@ struct Route {
 struct Table {
     std::map<std::string, Route> routes;
     bool loaded = false;
+    // Closing trees whose routes hold something until they have gone.
+    std::vector<std::weak_ptr<plat::DisplayObject>> leaving;
 };
 Table& table() {
     static Table t;
     return t;
 }
 
+// The route table as handed in, and its names.
+std::vector<GameUiRoute>& lines() {
+    static std::vector<GameUiRoute> l;
+    return l;
+}
+std::vector<std::string>& names() {
+    static std::vector<std::string> n;
+    return n;
+}
+
 std::map<std::string, Route>& routes() {
     Table& t = table();
     if (!t.loaded) {
         t.loaded = true;
-        GameUiList::registerScreens();
+        for (const GameUiRoute& line : lines()) t.routes[line.name] = Route{line.screen, false};
     }
     return t.routes;
 }
 
 }  // namespace
+
+const std::vector<std::string>& GameUiList::screenNames = names();
+
+void GameUiList::setRouteTable(std::vector<GameUiRoute> table) {
+    names().clear();
+    for (const GameUiRoute& line : table) names().push_back(line.name);
+    lines() = std::move(table);
+    resetRoutes();
+}
 
 void GameUiList::registerScreen(const std::string& listName, GameUiScreen screen) {
     if (std::find(screenNames.begin(), screenNames.end(), listName) == screenNames.end()) {
@@ -57,6 +78,11 @@ bool openNow(const Route& r) {
     plat::DisplayPtr t = r.screen.tree();
     return t && !t->disposed();
 }
+
+bool treeAlive(const Route& r) {
+    plat::DisplayPtr t = r.screen.tree ? r.screen.tree() : nullptr;
+    return t && !t->disposed();
+}
 }  // namespace
 
 void GameUiList::resetRoutes() { table() = Table{}; }
@@ -68,6 +94,14 @@ bool GameUiList::isOpen(const std::string& listName) {
     return r && openNow(*r);
 }
 
+bool GameUiList::holding(Holds::Until Holds::*what) {
+    for (const auto& [name, r] : routes()) {
+        const Holds::Until until = r.screen.holds.*what;
+        if ((until == Holds::WhileOpen && openNow(r)) || (until == Holds::UntilGone && treeAlive(r))) return true;
+    }
+    return false;
+}
+
 GameUiList::GameUiList(const std::string& listName, bool Off_On) {
     Route* r = find(listName);
     if (!r) return;
@@ -75,9 +109,18 @@ GameUiList::GameUiList(const std::string& listName, bool Off_On) {
     if (Off_On ? open && !r->screen.reopens : !open) return;
     // The holder may route other screens; the table entry stays put, but copy the step.
     auto step = Off_On ? r->screen.open : r->screen.close;
+    const Holds holds = r->screen.holds;
+    // Watched before the step, which may dispose it at once.
+    if (!Off_On && holds.lasts(Holds::UntilGone) && r->screen.tree) {
+        auto& leaving = table().leaving;
+        std::erase_if(leaving, [](const auto& t) { return t.expired(); });
+        if (plat::DisplayPtr closing = r->screen.tree()) leaving.push_back(closing);
+    }
     r->open = Off_On;
     plat::transcript((Off_On ? "open " : "close ") + listName);
     if (step) step();
+    if (Off_On) ScreenHolds::take(holds);
+    else if (holds.lasts(Holds::WhileOpen) || holds.letGoOnClose) ScreenHolds::release();
 }
 
 plat::DisplayPtr GameUiList::tree(const std::string& listName) {
@@ -108,10 +151,16 @@ std::shared_ptr<plat::Sprite> GameUiHolder::openInside(const std::string& symbol
 }
 
 void GameUiHolder::close(const plat::DisplayPtr& tree) {
-    if (tree) tree->dispose();
+    if (!tree) return;
+    tree->dispose();
+    auto& leaving = table().leaving;
+    const auto gone = std::find_if(leaving.begin(), leaving.end(), [&](const auto& t) { return t.lock() == tree; });
+    if (gone == leaving.end()) return;
+    leaving.erase(gone);
+    ScreenHolds::release();
 }
 
 void GameUiHolder::closeAfter(const plat::DisplayPtr& tree, double ms) {
     if (!tree) return;
-    plat::setTimeout(ms, [tree] { tree->dispose(); });
+    plat::setTimeout(ms, [tree] { close(tree); });
 }

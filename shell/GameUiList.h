@@ -1,13 +1,14 @@
 #pragma once
 // The screen router: opens or closes a screen by name through its holder.
 //
-// Routing: the router knows the eleven screen names; a screen is routed once its
-// holder is registered with registerScreen(). The registrations live in one table,
-// GameUiList::registerScreens() in shell/GameUiScreens.cpp, one line per screen:
+// Routing: the router knows the screens of one table, the route table of the floor that
+// knows every screen (game/GameUiScreens.cpp), one line per screen:
 //
-//     GameUiList::registerScreen("GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi));
+//     {"GameBBUi", GameUiHolder::route<GameBBUi_Spr>(GameBBUi_Spr::spr_GameBBUi)},
 //
-// The router loads that table on first use, so neither start-up nor tests call it.
+// That floor hands the table in with setRouteTable() at each reset and launch; the router
+// loads it on first use, so neither start-up nor tests load it themselves. registerScreen()
+// routes a name of the table to another holder (a test's stand-in).
 // (A table rather than static registrars: the game is a static library, and a holder
 // whose object file nothing else references would silently never register.)
 //
@@ -20,14 +21,20 @@
 // A second open of an open screen, or a close of a closed one, is ignored here unless
 // the holder keeps its own guard (the dialog's GGOn reopens; GamePMUiOff is reported
 // through isOpen). Unknown or not yet routed names do nothing.
-#include <array>
+//
+// Holds: a route declares what its screen pauses, locks or covers, and until when (see
+// ScreenHolds.h). The router takes them once the open step has run and lets go of them
+// after the close step (those held while open) and as GameUiHolder::close disposes the
+// closing tree (those held until it has gone); the holders themselves write no flag.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/display/Display.h"
+#include "shell/ScreenHolds.h"
 
 struct GameUiScreen {
     std::function<void()> open;               // the holder's open step
@@ -39,6 +46,14 @@ struct GameUiScreen {
     // An open while open goes to the holder (which closes and reopens) instead of
     // being ignored.
     bool reopens = false;
+    // What the screen holds while open or until its tree has gone.
+    Holds holds;
+};
+
+// One line of the route table.
+struct GameUiRoute {
+    std::string name;
+    GameUiScreen screen;
 };
 
 class GameUiList {
@@ -49,18 +64,20 @@ public:
     // The open tree of a routed screen, or null (tools and tests).
     static plat::DisplayPtr tree(const std::string& listName);
 
-    static constexpr std::array<std::string_view, 11> screenNames = {
-        "GameZYUi", "GameCJUi", "GameNGUi", "GameBBUi", "GameDZUi", "GameGGUi",
-        "GameTXUi", "GameYXRWUi", "GameYXUi", "GameYXPVPUi", "GamePMUi"};
-    // Routes one of the eleven names (a later registration replaces an earlier one).
+    // The route table's screen names, in its order.
+    static const std::vector<std::string>& screenNames;
+    // Routes one of the table's names (a later registration replaces an earlier one).
     static void registerScreen(const std::string& listName, GameUiScreen screen);
     static bool routed(const std::string& listName);
     static bool isOpen(const std::string& listName);
-    // The table of routed screens (GameUiScreens.cpp); the router loads it on first use.
-    static void registerScreens();
+    // The routed screens, one line each; the router loads them on first use. Drops every
+    // registration as resetRoutes() does.
+    static void setRouteTable(std::vector<GameUiRoute> table);
     // Drops every registration, stand-ins of tests included, and every open record;
     // the table loads again on next use.
     static void resetRoutes();
+    // Whether a routed screen holds `what` now (ScreenHolds asks).
+    static bool holding(Holds::Until Holds::*what);
 };
 
 // Opens Str1, then closes Str2.
@@ -79,8 +96,9 @@ public:
     // The same for a tree placed inside another screen's tree: the last child of
     // `parent`, at (0, y), size as built.
     static std::shared_ptr<plat::Sprite> openInside(const std::string& symbol, plat::DisplayObject& parent, double y);
-    // Close step: removed from its parent and disposed with its children and handlers.
-    // The holder's static keeps pointing at it until the next open.
+    // Close step: removed from its parent and disposed with its children and handlers;
+    // what its route held until the tree had gone is let go. The holder's static keeps
+    // pointing at it until the next open.
     static void close(const plat::DisplayPtr& tree);
     // The close step after a slide-out of `ms`.
     static void closeAfter(const plat::DisplayPtr& tree, double ms);
@@ -95,11 +113,12 @@ public:
 
     // The router entry of a holder whose constructor takes Off_On and whose tree is `spr`.
     template <class Holder, class Tree>
-    static GameUiScreen route(std::shared_ptr<Tree>& spr) {
+    static GameUiScreen route(std::shared_ptr<Tree>& spr, Holds holds = {}) {
         GameUiScreen s;
         s.open = [] { Holder{true}; };
         s.close = [] { Holder{false}; };
         s.tree = [p = &spr]() -> plat::DisplayPtr { return *p; };
+        s.holds = holds;
         return s;
     }
 };

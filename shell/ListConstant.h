@@ -2,8 +2,8 @@
 // Shared game state in static fields: mirrors of stored values, values kept in
 // memory only, tuning constants, the dialog parameters, the data tables and the
 // 1-based name lists. Never instantiated.
-// vantor::resetGame (shell/GameReset.cpp) brings every field back to its launch value
-// and lists them: a new field goes there too.
+// vantor::resetGame brings every field back to its launch value; shell/LaunchValues.cpp
+// lists them, and a new field goes there too (scripts/check-statics fails until it does).
 
 #include <cmath>
 #include <cstdint>

@@ -1,44 +1,43 @@
 #include "shell/ScreenHolds.h"
 
-#include "adventure/GameTXUi.h"
-#include "adventure/GameYXUi.h"
-#include "hero/GameBBUi.h"
-#include "hero/GameZYUi.h"
 #include "shell/FirstBlood.h"
+#include "shell/GameUiList.h"
 #include "shell/McConstant.h"
 #include "shell/tefaUi.h"
 
 namespace {
-// A tree from its opening until its disposal, which ends each screen's slide-out.
-bool alive(const std::shared_ptr<plat::Sprite>& tree) { return tree && !tree->disposed(); }
-
-bool duelOpen(bool lockingOnly) {
-    for (DuelKind k : {DuelKind::Stage, DuelKind::Accept, DuelKind::Arena})
-        if (alive(duelTree(k)) && (!lockingOnly || duelRules(k).locksMain)) return true;
-    return false;
-}
-
-bool secretRealmOpen() { return tefaUi::spr && tefaUi::spr->game_mj_ai; }
+// The holders that are no routed screen, with what tells that they are up.
+struct Holder {
+    const Holds& holds;
+    bool (*up)();
+};
+const Holder unrouted[] = {
+    {FirstBlood::syncHolds, [] { return !FirstBlood::syncWaiting.expired(); }},
+    {gg_Ai::holds,
+     [] {
+         const auto board = tefaUi::spr ? tefaUi::spr->ggSpr : nullptr;
+         return board && !board->closing();
+     }},
+    {tefaUi::realmHolds, [] { return tefaUi::spr && tefaUi::spr->game_mj_ai != nullptr; }},
+};
 }  // namespace
 
-bool ScreenHolds::idleNeedsPause() {
-    return !FirstBlood::syncWaiting.expired() || GameTXUi_Spr::PKOn || duelOpen(false) || secretRealmOpen();
+void ScreenHolds::take(const Holds& holds) {
+    if (holds.pause) pause = 1;
+    if (holds.lockMain && mainScreen) mainScreen->touchable = false;
+    if (holds.lockScreens && McConstant::GameMaxSUi) McConstant::GameMaxSUi->touchable = false;
+    if (holds.cover) tefaUi::refreshEntry();
 }
 
-bool ScreenHolds::mainScreenNeedsLock() {
-    return alive(GameBBUi_Spr::spr_GameBBUi) || alive(GameTXUi_Spr::spr_GameTXUi) || duelOpen(true);
+bool ScreenHolds::held(Holds::Until Holds::*what) {
+    for (const Holder& h : unrouted)
+        if (h.holds.*what && h.up()) return true;
+    return GameUiList::holding(what);
 }
-
-bool ScreenHolds::screensNeedLock() {
-    const auto board = tefaUi::spr ? tefaUi::spr->ggSpr : nullptr;
-    return (board && !board->closing()) || secretRealmOpen();
-}
-
-bool ScreenHolds::secretRealmCovered() { return alive(GameTXUi_Spr::spr_GameTXUi) || duelOpen(false); }
 
 void ScreenHolds::release() {
-    GameZYUiAs::speedEvent = idleNeedsPause() ? 1 : 0;
-    if (auto main = GameZYUi_Spr::spr_GameZYUi) main->touchable = !mainScreenNeedsLock();
-    if (McConstant::GameMaxSUi) McConstant::GameMaxSUi->touchable = !screensNeedLock();
+    pause = held(&Holds::pause) ? 1 : 0;
+    if (mainScreen) mainScreen->touchable = !held(&Holds::lockMain);
+    if (McConstant::GameMaxSUi) McConstant::GameMaxSUi->touchable = !held(&Holds::lockScreens);
     tefaUi::refreshEntry();
 }

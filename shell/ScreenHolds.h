@@ -1,27 +1,52 @@
 #pragma once
-// What keeps the idle cycle paused and the screens locked. The pause flag
-// GameZYUiAs::speedEvent, the main screen's touchable flag and the touch lock of
-// McConstant::GameMaxSUi are shared by several screens, each needing them for its own
-// span of time. A screen takes a hold by writing the flag when it opens; whoever lets
-// go calls release(), which asks what is still open and leaves held what an open
-// screen still needs, instead of writing 0 or touchable outright.
+// What keeps the idle cycle paused and the screens locked. The pause flag, the main
+// screen's touchable flag and the touch lock of McConstant::GameMaxSUi are shared by
+// several holders, each needing them for its own span of time: the routed screens, whose
+// holds are declared on their routes (game/GameUiScreens.cpp) and taken and let go by the
+// router, and the start-up sync, the announcement board and the secret-realm panel, which
+// declare theirs beside them. A holder takes its holds as it opens; whoever lets go calls
+// release(), which asks every holder what it still holds, instead of writing 0 or
+// touchable outright.
+#include <cstdint>
+#include <memory>
+
+#include "platform/display/Display.h"
+
+// What a holder holds, each until when.
+struct Holds {
+    enum Until : uint8_t {
+        No,
+        WhileOpen,  // until its close begins
+        UntilGone,  // until its slide-out has ended and its tree is gone
+    };
+    Until pause = No;        // the idle cycle stands still
+    Until lockMain = No;     // the main screen takes no touches
+    Until lockScreens = No;  // McConstant::GameMaxSUi takes none; the native panels above still do
+    Until cover = No;        // it covers the main screen: the secret-realm entry stays hidden
+    // Its close lets go of what no one holds any more, though it holds nothing itself.
+    bool letGoOnClose = false;
+
+    bool lasts(Until until) const {
+        return pause == until || lockMain == until || lockScreens == until || cover == until;
+    }
+};
+
 class ScreenHolds {
 public:
     ScreenHolds() = delete;
 
-    // A returning hero's start-up time sync waiting for its answer, exploration until its
-    // close begins, a duel or the secret realm until it has gone.
-    static bool idleNeedsPause();
-    // The bag, exploration, the stage challenge and the arena duel, until their
-    // slide-out has ended (the accept-challenge duel leaves the main screen touchable).
-    static bool mainScreenNeedsLock();
-    // The announcement board until its close begins, the secret-realm panel while open.
-    static bool screensNeedLock();
-    // Exploration or a duel covers the main screen: the secret-realm entry, an entry of
-    // the main screen, stays hidden until they have gone.
-    static bool secretRealmCovered();
+    // The idle cycle's pause flag, 0 runs and 1 stands still; the hero floor calls it
+    // GameZYUiAs::speedEvent.
+    static inline int pause = 0;
+    // The main screen's tree, whose touchable flag the holds set; the hero floor calls it
+    // GameZYUi_Spr::spr_GameZYUi.
+    static inline std::shared_ptr<plat::Sprite> mainScreen;
 
+    // Takes what a holder declares, as it opens.
+    static void take(const Holds& holds);
     // Sets the pause flag, the main screen's touchable flag, the touch lock and the
-    // secret-realm entry to what the screens still open need.
+    // secret-realm entry to what the holders still need.
     static void release();
+    // Whether a holder still holds `what` (&Holds::pause, for one).
+    static bool held(Holds::Until Holds::*what);
 };

@@ -1,7 +1,5 @@
 #include "shell/TimeList.h"
 
-#include "adventure/GameDaily.h"
-#include "hero/Add_RoleNum.h"
 #include "shell/AnswerReader.h"
 #include "shell/Convert.h"
 #include "shell/GameUiList.h"
@@ -46,7 +44,7 @@ std::optional<TimeList::Answer> TimeList::readAnswer(const std::string& text) {
     return Answer{*code, *message, *away, *time, *day, *gift};
 }
 
-void TimeList::handleAnswer(const Answer& server, void (*afterResult)(void*), void* ctx) {
+void TimeList::handleAnswer(const Answer& server, const std::function<void()>& afterResult) {
     const int32_t resultCode = server.resultCode;
     const std::string& message = server.serverMessage;
     const int32_t awayMinutes = server.awayMinutes;
@@ -59,13 +57,13 @@ void TimeList::handleAnswer(const Answer& server, void (*afterResult)(void*), vo
         Pelmor_GameTips(80, message, {.YanSe = 1});
     } else if (resultCode == 1) {
         set_TimeListSX(serverTime);
-        Add_RoleNum::getRoleNum->add_OffReward(awayMinutes);
+        if (offlineReward) offlineReward(awayMinutes);
         const int32_t xp = vantor::capInt(int64_t(awayMinutes) * ListConstant::附加值离线设置);
         Pelmor_GameTips(80, message + "获得：" + std::to_string(xp) + " 的经验奖励", {.YanSe = 1});
     } else {
         Pelmor_GameTips(80, message, {.YanSe = 1});
     }
-    if (afterResult) afterResult(ctx);
+    if (afterResult) afterResult();
 
     if (dayStamp != ListConstant::每日奖励记录) {
         const int32_t before = ListConstant::每日奖励记录;
@@ -76,7 +74,7 @@ void TimeList::handleAnswer(const Answer& server, void (*afterResult)(void*), vo
         Pelmor_SaveALoad::set("Vantor_竞技场记录", json::array({slot, 0}));
         ListConstant::竞技场记录 = vantor::stored("Vantor_竞技场记录");
         // A new save takes its first stamp without a reset: its daily records are fresh.
-        if (before != 0) GameDaily();
+        if (before != 0 && newDay) newDay();
     }
 
     ListConstant::每日活动礼包 = vantor::stored("Vantor_每日活动礼包");

@@ -2,6 +2,7 @@
 // The server time sync: the periodic variant, and the answer handling that the
 // start-up variant (FirstBlood::lognEvent) shares.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,5 +32,11 @@ public:
     static std::optional<Answer> readAnswer(const std::string& text);
     // Result code, message, offline reward, new day and the online gift, in that order.
     // `afterResult` runs between the result's handling and the new-day check.
-    static void handleAnswer(const Answer& server, void (*afterResult)(void*) = nullptr, void* ctx = nullptr);
+    static void handleAnswer(const Answer& server, const std::function<void()>& afterResult = {});
+
+    // What an answer hands on to the floors above, filled in by the game floor: the
+    // offline reward for the minutes away (the role ledger's), and the daily reset when
+    // a saved game meets a new server day.
+    static inline std::function<void(int32_t awayMinutes)> offlineReward;
+    static inline std::function<void()> newDay;
 };

@@ -1,13 +1,10 @@
 #include "shell/Vantor.h"
 
-#include "adventure/mj_zy.h"
 #include "platform/assets/Textures.h"
 #include "platform/native/NativeKit.h"
 #include "platform/time/Engine.h"
-#include "shell/FirstBlood.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
-#include "shell/tefaUi.h"
 
 using plat::Engine;
 
@@ -120,7 +117,5 @@ void Game::onProgress(double p) {
 }
 
 void Game::GameOn() {
-    firstBlood = FirstBlood::create();
-    mj_zy::install();
-    tefaUi::create();
+    if (onGameOn) onGameOn();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up: the document class, the loading screen and the accelerated root.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,11 @@ public:
     static inline std::shared_ptr<Game> root;
     static inline std::unique_ptr<plat::AssetManager> assets;
     static plat::SymbolLibrary& symbols();
+    // Runs onGameOn, a second after the assets are in.
     static void GameOn();
+    // The game's start: the start-up, the secret realm behind its entry, the native
+    // overlays. Filled in by the floor that knows every screen (game/).
+    static inline std::function<void()> onGameOn;
     static inline std::shared_ptr<FirstBlood> firstBlood;
     // True once the asset queue has reported 1 (the library is built and the container added).
     static inline bool loaded = false;

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hero/GameZYUi.h"
 #include "platform/native/HtmlTextArea.h"
 #include "platform/native/NativeKit.h"
 #include "platform/time/Engine.h"
@@ -14,11 +13,6 @@
 #include "shell/ScreenHolds.h"
 #include "shell/Servers.h"
 #include "shell/qdr_HttpClient.h"
-
-namespace {
-// The native panels above keep taking clicks while the screens below are locked.
-void lockScreens(bool locked) { McConstant::GameMaxSUi->touchable = !locked; }
-}  // namespace
 
 std::shared_ptr<gg_Ai> gg_Ai::create(const std::string& text) {
     auto board = std::make_shared<gg_Ai>();
@@ -95,7 +89,7 @@ void tefaUi::onAnnouncement(const std::string& body) {
         auto b = weak.lock();
         if (b && !b->closing()) Pelmor_Sprite::OnVis(b->gg, b->bj);
     });
-    lockScreens(true);
+    ScreenHolds::take(gg_Ai::holds);
     showEntry(true);
 }
 
@@ -106,7 +100,7 @@ void tefaUi::showEntry(bool shown) {
 }
 
 void tefaUi::refreshEntry() {
-    if (spr && spr->game_mj) spr->game_mj->visible = spr->entryWanted && !ScreenHolds::secretRealmCovered();
+    if (spr && spr->game_mj) spr->game_mj->visible = spr->entryWanted && !ScreenHolds::held(&Holds::cover);
 }
 
 void tefaUi::mj_an() {
@@ -117,8 +111,8 @@ void tefaUi::mj_an() {
         return;
     }
     showEntry(false);
-    lockScreens(true);
-    GameZYUiAs::speedEvent = 1;
+    // The native panel above keeps taking clicks while the screens below are locked.
+    ScreenHolds::take(realmHolds);
     plat::DisplayPtr panel = newSecretRealm ? newSecretRealm() : nullptr;
     if (!panel) return;
     panel->x = 35;

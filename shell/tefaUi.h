@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/Display.h"
+#include "shell/ScreenHolds.h"
 
 namespace plat {
 class HtmlTextArea;
@@ -24,6 +25,8 @@ public:
     // 500 ms later. Runs once; later clicks do nothing.
     void gg_Ai_off();
     bool closing() const { return closing_; }
+    // From the board's arrival until its close begins.
+    static constexpr Holds holds{.lockScreens = Holds::WhileOpen};
 
 private:
     bool closing_ = false;
@@ -39,6 +42,7 @@ public:
     std::shared_ptr<plat::Sprite> game_mj;
     // The secret-realm panel while it is open; it removes itself when it closes.
     plat::DisplayPtr game_mj_ai;
+    static constexpr Holds realmHolds{.pause = Holds::WhileOpen, .lockScreens = Holds::WhileOpen};
     // The board from the announcement's arrival until 500 ms after its close.
     std::shared_ptr<gg_Ai> ggSpr;
 
@@ -50,7 +54,7 @@ public:
     void onAnnouncement(const std::string& body);
 
     // The entry label as its users last asked for it (shown or hidden). It is shown only
-    // while nothing covers the main screen (ScreenHolds::secretRealmCovered).
+    // while nothing covers the main screen (a hold of Holds::cover).
     bool entryWanted = false;
     static void showEntry(bool shown);
     // Places the label again after a covering screen opened or went.

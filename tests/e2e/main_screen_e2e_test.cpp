@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/GameReset.h"
 #include "server/Server.h"
-#include "shell/GameReset.h"
 #include "support/ReturningHero.h"
 #include "tools/headless/Driver.h"
 

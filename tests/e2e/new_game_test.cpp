@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/GameReset.h"
 #include "server/Server.h"
-#include "shell/GameReset.h"
 #include "tools/headless/Driver.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "game/GameReset.h"
 #include "platform/assets/Assets.h"
 #include "platform/native/HtmlTextArea.h"
 #include "platform/native/NativeKit.h"
 #include "platform/native/Pointer.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
-#include "shell/GameReset.h"
 #include "shell/McConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Input.h"

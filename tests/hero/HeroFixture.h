@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameReset.h"
 #include "hero/Add_RoleNum.h"
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
@@ -21,7 +22,6 @@
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
 #include "shell/Convert.h"
-#include "shell/GameReset.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/GameReset.h"
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
 #include "platform/store/FileStore.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
-#include "shell/GameReset.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "adventure/GamePMUi.h"
+#include "game/GameReset.h"
 #include "hero/GameZYUi.h"
 #include "platform/Transcript.h"
 #include "platform/time/Engine.h"
-#include "shell/GameReset.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"

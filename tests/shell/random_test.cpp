@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/GameReset.h"
+#include "game/GameReset.h"
 #include "shell/Random.h"
 
 namespace {

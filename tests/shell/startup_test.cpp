@@ -2,10 +2,10 @@
 // the content scale and the timings between the steps.
 #include <gtest/gtest.h>
 
+#include "game/GameReset.h"
 #include "platform/assets/Assets.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
-#include "shell/GameReset.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
 #include "shell/Vantor.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/GameReset.h"
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
 #include "platform/time/Engine.h"
-#include "shell/GameReset.h"
 #include "shell/McConstant.h"
 
 struct UiTest : ::testing::Test {

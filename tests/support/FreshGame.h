@@ -2,7 +2,7 @@
 // A case that starts, and leaves, the game's global state as a fresh launch has it.
 #include <gtest/gtest.h>
 
-#include "shell/GameReset.h"
+#include "game/GameReset.h"
 
 namespace vantor::testing {
 

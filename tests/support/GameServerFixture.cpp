@@ -2,12 +2,12 @@
 
 #include <httplib.h>
 
+#include "game/GameReset.h"
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
 #include "platform/net/Http.h"
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
-#include "shell/GameReset.h"
 #include "shell/McConstant.h"
 #include "shell/Vantor.h"
 

@@ -11,13 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameReset.h"
+#include "game/GameWiring.h"
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
 #include "platform/net/Http.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 #include "shell/Convert.h"
-#include "shell/GameReset.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
@@ -353,7 +354,7 @@ int run(const Options& opt, std::istream& script, std::ostream& out, std::ostrea
     plat::Renderer::useFontMetrics();
     Engine& e = Engine::get();
     e.setWindowSize(opt.width, opt.height);
-    auto vantorRoot = Vantor::launch();
+    auto vantorRoot = vantor::launchGame();
 
     std::string raw;
     int number = 0;
