@@ -12,11 +12,10 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
 #include "shell/ScreenHolds.h"
 #include "shell/Servers.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/qdr_HttpClient.h"
 
 using nlohmann::json;
@@ -24,7 +23,6 @@ using vantor::numText;
 
 namespace {
 
-const std::string kArenaKey = "Vantor_竞技场记录";
 constexpr uint32_t kGreen = 0x00FF00;
 
 int32_t at(const json& a, size_t i) { return a.is_array() && a.size() > i ? vantor::toInt(a[i]) : 0; }
@@ -32,8 +30,7 @@ int32_t heldSlot() { return at(ListConstant::竞技场记录, 0); }
 int32_t rewardFlag() { return at(ListConstant::竞技场记录, 1); }
 
 void storeArena(int32_t slot, int32_t flag) {
-    Pelmor_SaveALoad::set(kArenaKey, json::array({slot, flag}));
-    ListConstant::竞技场记录 = vantor::stored(kArenaKey);
+    StoredKeys::竞技场记录.write(json::array({slot, flag}));
 }
 
 std::string fieldText(const json& record, const char* key) {
@@ -190,7 +187,7 @@ std::shared_ptr<GamePMUiAs> GamePMUiAs::create() {
 
 void GamePMUiAs::wire() {
     for (const Text& t : {lk, an1, an2, an3}) show(t, false);
-    ListConstant::竞技场记录 = vantor::stored(kArenaKey);
+    StoredKeys::竞技场记录.reload();
     if (auto tree = GamePMUi_Spr::spr_GamePMUi)
         tree->addTouchHandler([self = shared_from_this()](plat::TouchEvent& e) { self->onTouch(e); });
     get_PKname();
@@ -336,7 +333,7 @@ void GamePMUiAs::get_namePVP(int32_t slot, const std::function<bool()>& antiChea
         slot, [] { return heroRecord(); },
         [slot](const json&) {
             Pelmor_GameTips(80, "挑战成功", {1});
-            storeArena(slot, at(vantor::stored(kArenaKey), 1));
+            storeArena(slot, at(StoredKeys::竞技场记录.value(), 1));
             GameUiList("GameYXPVPUi", false);
             GameUiList("GamePMUi", false);
             plat::setTimeout(30, [] { GameUiList("GamePMUi"); });

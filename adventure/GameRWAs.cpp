@@ -13,20 +13,16 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using nlohmann::json;
 using vantor::randomInt;
 using vantor::toInt;
 using L = ListConstant;
+using K = StoredKeys;
 
 namespace {
-
-const std::string kStage = "Vantor_每日在线任务";
-const std::string kProgress = "Vantor_每日在线任务进度";
-const std::string kArea = "Vantor_任务地图进度记录";
 
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr const char* kDone = "(已完成)";
@@ -68,14 +64,13 @@ std::string stageText(int32_t stage, int32_t progress) {
 }
 
 void reloadQuestMirrors() {
-    L::每日在线任务 = vantor::storedInt(kStage);
-    L::每日在线任务进度 = vantor::storedInt(kProgress);
+    K::每日在线任务.reload();
+    K::每日在线任务进度.reload();
 }
 
 void storeProgress(int32_t progress) {
     GameRWAs::rwti = progress;
-    Pelmor_SaveALoad::set(kProgress, progress);
-    L::每日在线任务进度 = vantor::storedInt(kProgress);
+    K::每日在线任务进度.write(progress);
 }
 
 }  // namespace
@@ -131,13 +126,13 @@ void GameRWAs::build() {
 // ---------------------------------------------------------------- tick
 
 void GameRWAs::GameRWrwti() {
-    rwti = vantor::storedInt(kProgress);
+    rwti = K::每日在线任务进度.asInt();
     // Percent roll ≤ pass adds a random amount from 1 to most; stage 5 adds 1.
     struct Tick {
         int32_t pass, most;
     };
     static constexpr Tick ticks[] = {{0, 0}, {80, 5}, {70, 5}, {60, 3}};
-    const int32_t stage = vantor::storedInt(kStage);
+    const int32_t stage = K::每日在线任务.asInt();
     int32_t gain = 0;
     if (stage >= 1 && stage <= 3) {
         const int32_t roll = vantor::percentRoll();
@@ -162,8 +157,8 @@ void GameRWAs::GameRWEvent() {
     writeChallenge();
 
     if (L::等级记录 <= 1) {
-        const json stored = vantor::stored(kArea);
-        Pelmor_SaveALoad::set(kArea, json::array({1, intAt(stored, 1)}));
+        // Read back below, after the area button's text.
+        K::任务地图进度记录.storeOnly(json::array({1, intAt(K::任务地图进度记录.value(), 1)}));
     }
 
     if (id[11]) {
@@ -172,7 +167,7 @@ void GameRWAs::GameRWEvent() {
         id[11]->setText("前往-区域探险 " + (zxb ? zxb->text() : std::string()));
     }
 
-    L::任务地图进度记录 = vantor::stored(kArea);
+    K::任务地图进度记录.reload();
     writeAreas();
     writeQuestBar();
 
@@ -228,8 +223,7 @@ void GameRWAs::writeQuestBar() {
 
 void GameRWAs::complete(int32_t stage) {
     storeProgress(0);
-    Pelmor_SaveALoad::set(kStage, stage + 1);
-    L::每日在线任务 = vantor::storedInt(kStage);
+    K::每日在线任务.write(stage + 1);
     Add_RoleNum& ledger = *Add_RoleNum::getRoleNum;
     switch (stage) {
         case 1: {
@@ -262,7 +256,7 @@ void GameRWAs::onTouch(plat::TouchEvent& e) {
     if (e.beganOn(idb1)) {
         GameUiList("GameYXRWUi");
     } else if (e.beganOn(ida[4])) {
-        if (vantor::storedInt(kStage) != 4) return;
+        if (K::每日在线任务.asInt() != 4) return;
         storeProgress(100);
         GameUiList("GameYXUi");
     } else if (e.beganOn(id[11])) {

@@ -18,17 +18,16 @@
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
 #include "shell/ScreenHolds.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/tefaUi.h"
 
 using L = ListConstant;
+using K = StoredKeys;
 using vantor::numText;
 using vantor::toInt;
 
 namespace {
 
-const std::string K进度 = "Vantor_TX_进度记录", K血条 = "Vantor_TX_血条记录", K怪物等级 = "Vantor_TX_怪物等级记录",
-                  K物品 = "Vantor_游戏物品记录";
 constexpr int32_t AreaLength = 10000;
 constexpr double SlideInS = 0.5, SlideOutS = 0.3, DisposeMs = 300;
 
@@ -171,10 +170,10 @@ void GameTXUiAs::build() {
         root->addEnterFrame([self] { self->GameTXEvent(); });
         root->addTouchHandler([self](plat::TouchEvent& e) { self->onTouch(e); });
     }
-    Pelmor_SaveALoad::set(K进度, at(L::任务地图进度记录, 1));
-    Pelmor_SaveALoad::set(K怪物等级, 0);
-    proList = vantor::storedInt(K进度);
-    Pelmor_SaveALoad::set(K血条, L::气血记录);
+    K::TX_进度记录.write(at(L::任务地图进度记录, 1));
+    K::TX_怪物等级记录.write(0);
+    proList = K::TX_进度记录.asInt();
+    K::TX_血条记录.write(L::气血记录);
     tx::put(ad[8], numText(L::轻功记录));
 }
 
@@ -199,19 +198,19 @@ void GameTXUiAs::prepend(const std::string& text) {
 
 void GameTXUiAs::setProgress(double p) {
     proList = p;
-    Pelmor_SaveALoad::set(K进度, toInt(p));
+    K::TX_进度记录.write(toInt(p));
 }
 
 void GameTXUiAs::storeHealth(int32_t hp) {
     HpList = hp;
-    Pelmor_SaveALoad::set(K血条, hp);
+    K::TX_血条记录.write(hp);
 }
 
 void GameTXUiAs::GameTXEvent() {
     // A visit that has closed only slides out: nothing of it runs on.
     if (!live()) return;
-    proList = vantor::storedReal(K进度);
-    HpList = vantor::storedInt(K血条);
+    proList = K::TX_进度记录.asReal();
+    HpList = K::TX_血条记录.asInt();
     tx::put(dtn, percentText(proList));
     if (dt) dt->w = ZtW * proList / AreaLength;
     get_TaskStrip = toInt(proList);
@@ -254,7 +253,7 @@ void GameTXUiAs::scoutExp() {
 
 void GameTXUiAs::Me_TypeList() {
     if (!beaten) heal();
-    HpList = vantor::storedInt(K血条);
+    HpList = K::TX_血条记录.asInt();
     writeHeroLabels();
 }
 
@@ -305,8 +304,7 @@ void GameTXUiAs::heal() {
 void GameTXUiAs::emptyPool() {
     nlohmann::json items = L::游戏物品记录;
     items[0] = 0;
-    Pelmor_SaveALoad::set(K物品, items);
-    L::游戏物品记录 = items;
+    K::游戏物品记录.write(items);
 }
 
 int32_t GameTXUiAs::pauseHeal(int32_t hp) {

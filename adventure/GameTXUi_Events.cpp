@@ -11,9 +11,8 @@
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using L = ListConstant;
 using vantor::numText;
@@ -24,7 +23,6 @@ namespace {
 
 constexpr int32_t AreaLength = 10000;
 constexpr double LastStepMs = 1000;
-const std::string K怪物等级 = "Vantor_TX_怪物等级记录";
 
 Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
 
@@ -98,7 +96,7 @@ void GameTXUiAs::Npc_TypeList(bool BossOn) {
     const int32_t A = areaIndex();
     const int32_t B = A >= 1 && A <= 9 ? bases[A] : 80;
     const int32_t level = BossOn ? B : Npc_TypeSX(B);
-    Pelmor_SaveALoad::set(K怪物等级, level);
+    StoredKeys::TX_怪物等级记录.write(level);
 
     tx::put(bd[1], name);
     tx::put(bd[2], numText(level));
@@ -134,7 +132,7 @@ void GameTXUiAs::drawSlot(int slot, int32_t materialCap, std::array<int32_t, 7>&
 }
 
 void GameTXUiAs::monsterEvent() {
-    const int32_t level = vantor::storedInt(K怪物等级);
+    const int32_t level = StoredKeys::TX_怪物等级记录.asInt();
     const int32_t b10 = tx::agilityBonus(10);
     const int32_t d = randomInt(1, toInt(2000.0 + b10));
     log("在 【" + tx::textOf(bd[1]) + "】的背后，出现了一个暗道，您翻过暗道后，前进了" + numText(d) + "米。轻功加成" +
@@ -242,7 +240,7 @@ void GameTXUiAs::startFight() {
     };
     setup.log = with([](GameTXUiAs& s, const std::string& line) { s.prepend(line); });
     setup.opponentName = with([](GameTXUiAs& s) { return tx::textOf(s.bd[1]); });
-    setup.heroHp = [] { return vantor::storedInt("Vantor_TX_血条记录"); };
+    setup.heroHp = [] { return StoredKeys::TX_血条记录.asInt(); };
     setup.setHeroHp = with([](GameTXUiAs& s, int32_t hp) { s.storeHealth(hp); });
     setup.opponentHp = with([](GameTXUiAs& s) { return tx::numberOf(s.bd[4]); });
     setup.setOpponentHp = with([](GameTXUiAs& s, int32_t hp) { tx::put(s.bd[4], numText(hp)); });

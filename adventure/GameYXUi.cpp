@@ -20,7 +20,7 @@
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
 #include "shell/ScreenHolds.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/tefaUi.h"
 
 using vantor::randomInt;
@@ -31,9 +31,6 @@ namespace {
 
 constexpr double DropSeconds = 0.8, RiseSeconds = 0.4, DisposeMs = 600, SilverMs = 300;
 constexpr double LogX = 5, LogY = 300, LogW = 350, LogH = 210, LogInset = 4;
-const char* const CheckKey = "Vantor_PVP校验记录";
-const char* const StageKey = "Vantor_关卡记录";
-const char* const AcceptKey = "Vantor_每日活动应战";
 
 void mainScreenTouchable(bool on) {
     if (auto m = GameZYUi_Spr::spr_GameZYUi) m->touchable = on;
@@ -434,11 +431,10 @@ void GameYXDuelAs::claim() {
     int32_t silver;
     if (kind == DuelKind::Stage) {
         const int32_t fought = L::关卡记录;
-        Pelmor_SaveALoad::set(StageKey, vantor::capInt(int64_t(fought) + 1));
-        L::关卡记录 = vantor::storedInt(StageKey);
+        StoredKeys::关卡记录.write(vantor::capInt(int64_t(fought) + 1));
         silver = vantor::capTimes(fought, 1000);
     } else {
-        Pelmor_SaveALoad::set(AcceptKey, false);
+        StoredKeys::每日活动应战.write(false);
         id5_yingzhan();
         silver = vantor::capTimes(Lo, 100);
     }
@@ -462,6 +458,6 @@ nlohmann::json heroCheck() {
 }
 }  // namespace
 
-void GameYXPVPUiAs::storeCheckRecord() { Pelmor_SaveALoad::set(CheckKey, heroCheck()); }
+void GameYXPVPUiAs::storeCheckRecord() { StoredKeys::PVP校验记录.write(heroCheck()); }
 
-bool GameYXPVPUiAs::checkRecord() { return vantor::stored(CheckKey) == heroCheck(); }
+bool GameYXPVPUiAs::checkRecord() { return StoredKeys::PVP校验记录.value() == heroCheck(); }

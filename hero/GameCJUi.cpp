@@ -9,10 +9,9 @@
 #include "shell/McConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Pelmor_Tween.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using L = ListConstant;
 
@@ -201,7 +200,7 @@ void GameCJUiAs::confirm() {
     GameUiUp("GameZYUi", "GameCJUi");
     Data_RoleName(1, name);
     RoleIDNum.stageText->removeFromParent();
-    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    StoredKeys::是否第一次登录记录.write(1);
     Add_RoleNum::getRoleNum->add_RoleQuality(0);
     tip(20002, 2);
 }
@@ -209,15 +208,9 @@ void GameCJUiAs::confirm() {
 // ---------------------------------------------------------------- name records
 
 Data_RoleName::Data_RoleName(int32_t id, const std::string& NameStr) {
-    struct Record {
-        const char* key;
-        std::string* mirror;
-    };
-    static const Record records[] = {
-        {"Vantor_姓名记录", &L::姓名记录}, {"Vantor_正室记录", &L::正室记录}, {"Vantor_结交记录", &L::结交记录},
-        {"Vantor_门派记录", &L::门派记录}, {"Vantor_绝学记录", &L::绝学记录}, {"Vantor_仇敌记录", &L::仇敌记录}};
+    using K = StoredKeys;
+    static const K::Text* const records[] = {&K::姓名记录, &K::正室记录, &K::结交记录,
+                                             &K::门派记录, &K::绝学记录, &K::仇敌记录};
     if (id < 1 || id > int32_t(std::size(records))) return;
-    const Record& r = records[id - 1];
-    Pelmor_SaveALoad::set(r.key, NameStr);
-    *r.mirror = vantor::storedText(r.key);
+    records[id - 1]->write(NameStr);
 }

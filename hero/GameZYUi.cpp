@@ -17,7 +17,7 @@
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Random.h"
 #include "shell/ScreenHolds.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/tefaUi.h"
 #include "platform/time/Engine.h"
 
@@ -102,30 +102,13 @@ void scriptTip(double height, int id, int colour) {
 
 Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
 
-// Storage keys of the mirrors the loop reloads every frame, made once.
-struct Keys {
-    static std::string k(const char* name) { return std::string("Vantor_") + name; }
-    const std::string 被动技能 = k("被动技能记录"), 技能点 = k("技能点记录"), 银币 = k("银币记录"),
-                      元宝 = k("元宝记录"), 姓名 = k("姓名记录"), 正室 = k("正室记录"), 结交 = k("结交记录"),
-                      门派 = k("门派记录"), 绝学 = k("绝学记录"), 仇敌 = k("仇敌记录"), 等级 = k("等级记录"),
-                      修为 = k("修为记录"), 气血 = k("气血记录"), 真气 = k("真气记录"), 外功 = k("外功记录"),
-                      内功 = k("内功记录"), 轻功 = k("轻功记录"), 善恶 = k("善恶记录"), 关卡 = k("关卡记录"),
-                      月卡 = k("活动月卡"), 地图进度 = k("任务地图进度记录"), 装备等级 = k("装备等级记录"),
-                      游戏道具 = k("游戏道具记录"), 经验 = k("经验记录"), 道具 = k("道具记录"),
-                      未鉴定 = k("未鉴定记录"), VIP = k("VIP记录");
-};
-const Keys& keys() {
-    static const Keys k;
-    return k;
-}
-
 // The bonus of passive skill k at its current level.
 int64_t skillBonus(size_t k) {
     const int32_t level = at(L::被动技能记录, k);
     return level >= 0 && size_t(level) < Bd_SKill::SkillNum.size() ? Bd_SKill::SkillNum[size_t(level)] : 0;
 }
-int32_t withBonus(const std::string& key, int64_t bonus) {
-    return toInt(double(int64_t(vantor::storedInt(key)) + bonus));
+int32_t withBonus(const StoredKeys::Int& key, int64_t bonus) {
+    return toInt(double(int64_t(key.asInt()) + bonus));
 }
 
 constexpr uint32_t kGrey = 0x999999, kGreen = 0x00FF00, kRed = 0xFF0000, kWhite = 0xFFFFFF, kOrange = 0xFF9933,
@@ -229,38 +212,28 @@ void GameZYUiAs::GameZYEvent() {
 }
 
 void GameZYUiAs::reloadMirrors() {
-    using vantor::stored;
-    using vantor::storedInt;
-    using vantor::storedText;
-    const Keys& k = keys();
-    L::被动技能记录 = stored(k.被动技能);
-    L::技能点记录 = storedInt(k.技能点);
-    L::银币记录 = vantor::storedReal(k.银币);
-    L::元宝记录 = storedInt(k.元宝);
-    L::姓名记录 = storedText(k.姓名);
-    L::正室记录 = storedText(k.正室);
-    L::结交记录 = storedText(k.结交);
-    L::门派记录 = storedText(k.门派);
-    L::绝学记录 = storedText(k.绝学);
-    L::仇敌记录 = storedText(k.仇敌);
-    L::等级记录 = storedInt(k.等级);
-    L::修为记录 = storedInt(k.修为);
+    using K = StoredKeys;
+    K::被动技能记录.reload();
+    K::技能点记录.reload();
+    K::银币记录.reload();
+    K::元宝记录.reload();
+    for (const K::Text* k : {&K::姓名记录, &K::正室记录, &K::结交记录, &K::门派记录, &K::绝学记录, &K::仇敌记录})
+        k->reload();
+    K::等级记录.reload();
+    K::修为记录.reload();
+    // The attributes shown are the stored base plus the passive-skill bonus.
     const int64_t all = skillBonus(5);
-    L::气血记录 = withBonus(k.气血, 100 * skillBonus(0) + 100 * all);
-    L::真气记录 = withBonus(k.真气, 100 * skillBonus(1) + 100 * all);
-    L::外功记录 = withBonus(k.外功, skillBonus(2) + all);
-    L::内功记录 = withBonus(k.内功, skillBonus(3) + all);
-    L::轻功记录 = withBonus(k.轻功, skillBonus(4) + all);
-    L::善恶记录 = storedInt(k.善恶);
-    L::关卡记录 = storedInt(k.关卡);
-    L::活动月卡 = stored(k.月卡);
-    L::任务地图进度记录 = stored(k.地图进度);
-    L::装备等级记录 = stored(k.装备等级);
-    L::游戏道具记录 = stored(k.游戏道具);
-    L::经验记录 = stored(k.经验);
-    L::道具记录 = stored(k.道具);
-    L::未鉴定记录 = stored(k.未鉴定);
-    L::VIP记录 = storedInt(k.VIP);
+    L::气血记录 = withBonus(K::气血记录, 100 * skillBonus(0) + 100 * all);
+    L::真气记录 = withBonus(K::真气记录, 100 * skillBonus(1) + 100 * all);
+    L::外功记录 = withBonus(K::外功记录, skillBonus(2) + all);
+    L::内功记录 = withBonus(K::内功记录, skillBonus(3) + all);
+    L::轻功记录 = withBonus(K::轻功记录, skillBonus(4) + all);
+    K::善恶记录.reload();
+    K::关卡记录.reload();
+    for (const K::Array* k : {&K::活动月卡, &K::任务地图进度记录, &K::装备等级记录, &K::游戏道具记录, &K::经验记录,
+                              &K::道具记录, &K::未鉴定记录})
+        k->reload();
+    K::VIP记录.reload();
     // A dew never takes health away, however high the level.
     L::续命露 = vantor::capInt(int64_t(1000) * L::等级记录);
 }
@@ -340,7 +313,7 @@ void GameZYUiAs::writeBagLines() {
 
 void GameZYUiAs::writeEquipmentRows() {
     L::附加值离线设置 = vantor::capInt(int64_t(L::附加值参数离线设置) * L::等级记录);
-    for (int32_t k = 1; k <= 8; ++k) Add_RoleNum::slotMirror(k) = vantor::stored(Add_RoleNum::slotKey(k));
+    for (int32_t k = 1; k <= 8; ++k) StoredKeys::slots[size_t(k)]->reload();
     for (size_t k = 1; k <= 8; ++k) {
         const json& slot = Add_RoleNum::slotMirror(int32_t(k));
         const int32_t u = at(L::装备等级记录, k), c = at(slot, 6);
