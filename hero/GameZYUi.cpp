@@ -346,67 +346,76 @@ void GameZYUiAs::showSidePanel() {
 
 void GameZYUiAs::onTouch(plat::TouchEvent& e) {
     if (!e.began()) return;
-    // The order in which the controls are looked at; the first one touched acts.
-    const plat::DisplayObject* order[] = {it[2].get(),   it[3].get(),   it[4].get(),   it[5].get(),   zb.get(),
-                                          mcan[1].get(), mcan[2].get(), mcan[3].get(), mcan[4].get(), mcan[5].get(),
-                                          mcan[6].get(), it[6].get(),   xx.get(),      dzzb.get(),    buff[1].get(),
-                                          buff[2].get(), buff[3].get(), buff[4].get(), dzdz.get()};
-    size_t hit = 0;
-    while (hit < std::size(order) && !(order[hit] && e.beganOn(order[hit]))) ++hit;
-    switch (hit) {
-        case 0:
-            if (ledger().add_itemMax(1, 10)) scriptTip(80, 10002, 1);
-            else scriptTip(80, 101, 4);
-            break;
-        case 1:
-            if (ledger().add_RoleNullMaxEquipmen(1, 10)) scriptTip(80, 10003, 1);
-            else scriptTip(80, 101, 4);
-            break;
-        case 2: scriptTip(80, 10004, 4); break;
-        case 3: reroll(80); break;
-        case 4: identify(); break;
-        case 5:
-            secretRealmLabel(false);
-            StateName = 11;
-            monthCardPage();
-            closeArena();
-            break;
-        case 6:
-            secretRealmLabel(false);
-            GameUiList("GamePMUi");
-            break;
-        case 7:
-            secretRealmLabel(false);
-            GameUiList("GameBBUi");
-            closeArena();
-            break;
-        case 8:
-            secretRealmLabel(true);
-            StateName = 4;
-            closeArena();
-            break;
-        case 9:
-            reroll(20);
-            closeArena();
-            break;
-        case 10:
-            secretRealmLabel(false);
-            GameUiList("GameNGUi");
-            closeArena();
-            break;
-        case 11:
-            StateName = 11;
-            monthCardPage();
-            break;
-        case 12: toggleShopRow(); break;
-        case 13: GameUiList("GameDZUi"); break;
-        case 14:
-        case 15:
-        case 16:
-        case 17: offerBoost(int(hit) - 13); break;
-        case 18: GameUiList("GameBBUi"); break;
-        default: break;
-    }
+    // Each control with its action, in the order they are looked at; the first one
+    // touched acts.
+    struct Control {
+        const plat::DisplayObject* control;
+        void (*action)(GameZYUiAs&);
+    };
+    const Control controls[] = {
+        {it[2].get(),
+         [](GameZYUiAs&) {
+             if (ledger().add_itemMax(1, 10)) scriptTip(80, 10002, 1);
+             else scriptTip(80, 101, 4);
+         }},
+        {it[3].get(),
+         [](GameZYUiAs&) {
+             if (ledger().add_RoleNullMaxEquipmen(1, 10)) scriptTip(80, 10003, 1);
+             else scriptTip(80, 101, 4);
+         }},
+        {it[4].get(), [](GameZYUiAs&) { scriptTip(80, 10004, 4); }},
+        {it[5].get(), [](GameZYUiAs& s) { s.reroll(80); }},
+        {zb.get(), [](GameZYUiAs& s) { s.identify(); }},
+        {mcan[1].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             StateName = 11;
+             monthCardPage();
+             closeArena();
+         }},
+        {mcan[2].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             GameUiList("GamePMUi");
+         }},
+        {mcan[3].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             GameUiList("GameBBUi");
+             closeArena();
+         }},
+        {mcan[4].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(true);
+             StateName = 4;
+             closeArena();
+         }},
+        {mcan[5].get(),
+         [](GameZYUiAs& s) {
+             s.reroll(20);
+             closeArena();
+         }},
+        {mcan[6].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             GameUiList("GameNGUi");
+             closeArena();
+         }},
+        {it[6].get(),
+         [](GameZYUiAs&) {
+             StateName = 11;
+             monthCardPage();
+         }},
+        {xx.get(), [](GameZYUiAs& s) { s.toggleShopRow(); }},
+        {dzzb.get(), [](GameZYUiAs&) { GameUiList("GameDZUi"); }},
+        {buff[1].get(), [](GameZYUiAs& s) { s.offerBoost(1); }},
+        {buff[2].get(), [](GameZYUiAs& s) { s.offerBoost(2); }},
+        {buff[3].get(), [](GameZYUiAs& s) { s.offerBoost(3); }},
+        {buff[4].get(), [](GameZYUiAs& s) { s.offerBoost(4); }},
+        {dzdz.get(), [](GameZYUiAs&) { GameUiList("GameBBUi"); }},
+    };
+    for (const Control& c : controls)
+        if (c.control && e.beganOn(c.control)) return c.action(*this);
 }
 
 void GameZYUiAs::reroll(double height) {
