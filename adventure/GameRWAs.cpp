@@ -35,13 +35,9 @@ std::shared_ptr<T> childOfHost(const std::string& name) {
 }
 
 // A broken layout may lack a child: the panel then runs without it.
-void put(const GameRWUi::Text& t, const std::string& text) {
-    if (t) t->setText(text);
-}
-template <class T>
-void show(const std::shared_ptr<T>& o, bool shown) {
-    if (o) o->visible = shown;
-}
+using plat::setColour;
+using plat::setShown;
+using plat::setText;
 void barWidth(const std::shared_ptr<plat::Image>& bar, double full, double fraction) {
     if (bar) bar->setWidth(full * std::clamp(fraction, 0.0, 1.0));
 }
@@ -99,12 +95,12 @@ std::shared_ptr<GameRWAs> GameRWAs::create() {
 }
 
 void GameRWAs::build() {
-    put(idb, "-特殊事件");
-    show(id[11], false);
-    show(idb2, false);
-    show(idbn2, false);
+    setText(idb, "-特殊事件");
+    setShown(id[11], false);
+    setShown(idb2, false);
+    setShown(idbn2, false);
 
-    for (size_t i = 1; i <= 10; ++i) show(id[i], false);
+    for (size_t i = 1; i <= 10; ++i) setShown(id[i], false);
     if (zxt) zxtn = zxt->width();
     barWidth(zxt, zxtn, 0);
 
@@ -112,8 +108,8 @@ void GameRWAs::build() {
     if (rwt) rwtn = rwt->width();
     barWidth(rwt, rwtn, 0);
 
-    if (idb1) idb1->setColor(kGreen);
-    for (int32_t s = 1; s <= 5; ++s) put(idan[size_t(s)], stageText(s, rwti));
+    setColour(idb1, kGreen);
+    for (int32_t s = 1; s <= 5; ++s) setText(idan[size_t(s)], stageText(s, rwti));
 
     // The host's handlers own the panel: it goes when the main screen's tree is disposed.
     const auto& host = GameZYUiAs::renwu;
@@ -164,7 +160,7 @@ void GameRWAs::GameRWEvent() {
     if (id[11]) {
         id[11]->visible = true;
         id[11]->setColor(kGreen);
-        id[11]->setText("前往-区域探险 " + (zxb ? zxb->text() : std::string()));
+        id[11]->setText("前往-区域探险 " + plat::textOf(zxb));
     }
 
     K::任务地图进度记录.reload();
@@ -176,12 +172,12 @@ void GameRWAs::GameRWEvent() {
 
 void GameRWAs::writeGift() {
     const bool pending = intAt(L::每日活动礼包, 1) > 0;
-    show(idb2, pending);
-    show(idbn2, pending);
+    setShown(idb2, pending);
+    setShown(idbn2, pending);
     if (!pending) return;
     const int32_t minutes = L::礼包在线时间;
-    put(idb2, "在线礼包");
-    put(idbn2, "剩余时间： " + (minutes >= 120 ? std::to_string(minutes / 60) + "小时" : std::to_string(minutes) + "分"));
+    setText(idb2, "在线礼包");
+    setText(idbn2, "剩余时间： " + (minutes >= 120 ? std::to_string(minutes / 60) + "小时" : std::to_string(minutes) + "分"));
 }
 
 void GameRWAs::writeStageRows(int32_t stage) {
@@ -189,10 +185,10 @@ void GameRWAs::writeStageRows(int32_t stage) {
     for (int32_t s = 1; s <= 5; ++s) {
         const auto i = size_t(s);
         const bool shown = !running || s <= stage;
-        show(ida[i], shown);
-        show(idan[i], shown);
-        if (!running || s < stage) put(idan[i], kDone);
-        else if (s == stage) put(idan[i], stageText(s, rwti));
+        setShown(ida[i], shown);
+        setShown(idan[i], shown);
+        if (!running || s < stage) setText(idan[i], kDone);
+        else if (s == stage) setText(idan[i], stageText(s, rwti));
     }
 }
 
@@ -201,23 +197,23 @@ void GameRWAs::writeChallenge() {
     // The opponent the stage challenge fights, past the table's last row that row's.
     const size_t row = bossRow(level);
     const std::string name = row >= 1 ? L::BossPK->field(row, "name") : std::string();
-    put(idb1, "挑战 Lv" + std::to_string(level) + (name.empty() ? "" : " " + name));
-    put(idbn1, "Exp: " + std::to_string(vantor::capTimes(level, 50000)));
+    setText(idb1, "挑战 Lv" + std::to_string(level) + (name.empty() ? "" : " " + name));
+    setText(idbn1, "Exp: " + std::to_string(vantor::capTimes(level, 50000)));
 }
 
 void GameRWAs::writeAreas() {
     const int32_t area = intAt(L::任务地图进度记录, 0);
     if (area >= 1 && area <= 10) {
-        for (size_t i = 1; i <= size_t(area); ++i) show(id[i], true);
+        for (size_t i = 1; i <= size_t(area); ++i) setShown(id[i], true);
         if (id[11] && id[size_t(area)]) id[11]->y = id[size_t(area)]->y + 20;
     }
     const int32_t progress = intAt(L::任务地图进度记录, 1);
-    put(zxb, vantor::realText(progress / 100.0) + "%");
+    setText(zxb, vantor::realText(progress / 100.0) + "%");
     barWidth(zxt, zxtn, progress / 10000.0);
 }
 
 void GameRWAs::writeQuestBar() {
-    put(rwb, std::to_string(rwti) + "%");
+    setText(rwb, std::to_string(rwti) + "%");
     barWidth(rwt, rwtn, rwti / 100.0);
 }
 
@@ -246,7 +242,7 @@ void GameRWAs::complete(int32_t stage) {
             break;
         default: break;
     }
-    put(idan[size_t(stage)], kDone);
+    setText(idan[size_t(stage)], kDone);
 }
 
 // ---------------------------------------------------------------- touches

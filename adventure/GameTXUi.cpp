@@ -23,6 +23,9 @@
 
 using L = ListConstant;
 using K = StoredKeys;
+using plat::setColour;
+using plat::setShown;
+using plat::setText;
 using vantor::numText;
 using vantor::toInt;
 
@@ -134,12 +137,12 @@ GameTXUi::GameTXUi() {
     npcBg = childNamed<plat::DisplayObject>("npc/npcbg");
     for (size_t i = 1; i < npcSlot.size(); ++i) npcSlot[i] = childNamed("npc/it" + std::to_string(i));
 
-    for (auto* o : {&xdt, &xdk}) tx::shown(*o, false);
-    tx::shown(xdtn, false);
-    tx::shown(an, false);
-    tx::shown(npcIt, false);
-    tx::shown(npcBg, false);
-    for (size_t i = 1; i < npcSlot.size(); ++i) tx::shown(npcSlot[i], false);
+    for (auto* o : {&xdt, &xdk}) setShown(*o, false);
+    setShown(xdtn, false);
+    setShown(an, false);
+    setShown(npcIt, false);
+    setShown(npcBg, false);
+    for (size_t i = 1; i < npcSlot.size(); ++i) setShown(npcSlot[i], false);
     if (bt1) bt1->valign = plat::VAlign::Top;
     if (me) me->x = -me->width();
 }
@@ -174,7 +177,7 @@ void GameTXUiAs::build() {
     K::TX_怪物等级记录.write(0);
     proList = K::TX_进度记录.asInt();
     K::TX_血条记录.write(L::气血记录);
-    tx::put(ad[8], numText(L::轻功记录));
+    setText(ad[8], numText(L::轻功记录));
 }
 
 bool GameTXUiAs::live() const {
@@ -188,13 +191,11 @@ void GameTXUiAs::log(const std::string& line) {
 }
 
 void GameTXUiAs::showDropTitle(bool on) {
-    tx::shown(npcIt, on);
-    tx::shown(npcBg, on);
+    setShown(npcIt, on);
+    setShown(npcBg, on);
 }
 
-void GameTXUiAs::prepend(const std::string& text) {
-    if (bt1) bt1->setText(text + bt1->text());
-}
+void GameTXUiAs::prepend(const std::string& text) { plat::prependText(bt1, text); }
 
 void GameTXUiAs::setProgress(double p) {
     proList = p;
@@ -211,7 +212,7 @@ void GameTXUiAs::GameTXEvent() {
     if (!live()) return;
     proList = K::TX_进度记录.asReal();
     HpList = K::TX_血条记录.asInt();
-    tx::put(dtn, percentText(proList));
+    setText(dtn, percentText(proList));
     if (dt) dt->w = ZtW * proList / AreaLength;
     get_TaskStrip = toInt(proList);
 
@@ -226,20 +227,20 @@ void GameTXUiAs::GameTXEvent() {
     } else {
         xproList = 0;
     }
-    tx::put(xdtn, numText(xproList) + "%");
+    setText(xdtn, numText(xproList) + "%");
     if (xdt) xdt->w = double(xZtW) * xproList / 100;
 
     const int32_t pool = at(L::游戏物品记录, 0);
     if (pool == 0) {
-        tx::put(it1, "灵之露（购买）");
-        tx::put(itn1, "");
+        setText(it1, "灵之露（购买）");
+        setText(itn1, "");
     } else {
-        tx::put(it1, "灵之露（自动）");
-        tx::put(itn1, " " + numText(pool));
-        if (itn1) itn1->setColor(0xFF0000);
+        setText(it1, "灵之露（自动）");
+        setText(itn1, " " + numText(pool));
+        setColour(itn1, 0xFF0000);
     }
-    tx::put(itn2, "  x " + numText(at(L::游戏物品记录, 1)));
-    for (size_t i = 1; i <= 8; ++i) tx::put(meIt[i], materialNames[i] + numText(at(L::游戏材料记录, i)));
+    setText(itn2, "  x " + numText(at(L::游戏物品记录, 1)));
+    for (size_t i = 1; i <= 8; ++i) setText(meIt[i], materialNames[i] + numText(at(L::游戏材料记录, i)));
     Me_TypeList();
 }
 
@@ -340,28 +341,28 @@ void GameTXUiAs::pauseHealed() {
 }
 
 void GameTXUiAs::writeHeroLabels() {
-    tx::put(ad[1], L::姓名记录);
-    tx::put(ad[2], numText(L::等级记录));
+    setText(ad[1], L::姓名记录);
+    setText(ad[2], numText(L::等级记录));
     const double power =
         L::气血记录 / 100.0 + L::真气记录 / 100.0 + L::外功记录 + double(L::内功记录) + double(L::轻功记录);
-    tx::put(ad[3], vantor::realText(power));
-    tx::put(ad[4], numText(HpList) + "/" + numText(L::气血记录));
-    tx::put(ad[5], numText(L::真气记录));
-    tx::put(ad[6], numText(L::外功记录));
-    tx::put(ad[7], numText(L::内功记录));
-    tx::put(ad[9], numText(L::善恶记录));
+    setText(ad[3], vantor::realText(power));
+    setText(ad[4], numText(HpList) + "/" + numText(L::气血记录));
+    setText(ad[5], numText(L::真气记录));
+    setText(ad[6], numText(L::外功记录));
+    setText(ad[7], numText(L::内功记录));
+    setText(ad[9], numText(L::善恶记录));
 }
 
 void GameTXUiAs::showMoves(bool on) {
-    for (auto* b : {&an1, &an2, &an3, &an4}) tx::shown(*b, on);
+    for (auto* b : {&an1, &an2, &an3, &an4}) setShown(*b, on);
 }
 
 void GameTXUiAs::GameANOff() {
     showMoves(false);
-    tx::shown(an, false);
-    tx::shown(xdk, true);
-    tx::shown(xdt, true);
-    tx::shown(xdtn, true);
+    setShown(an, false);
+    setShown(xdk, true);
+    setShown(xdt, true);
+    setShown(xdtn, true);
 }
 
 void GameTXUiAs::onTouch(plat::TouchEvent& e) {
@@ -371,7 +372,7 @@ void GameTXUiAs::onTouch(plat::TouchEvent& e) {
     else if (e.beganOn(an3)) move(3);
     else if (e.beganOn(an4)) move(4);
     else if (e.beganOn(an)) {
-        tx::shown(an, false);
+        setShown(an, false);
         if (MonsterPKOn) an_get_Event();
         else an_get_OnEvent();
     } else if (e.beganOn(hc)) {

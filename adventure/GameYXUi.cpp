@@ -38,15 +38,10 @@ void mainScreenTouchable(bool on) {
 
 bool open(const std::shared_ptr<plat::Sprite>& t) { return t && !t->disposed(); }
 
-void setText(const GameYXDuelUi::Text& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-template <class T>
-void setShown(const std::shared_ptr<T>& o, bool shown) {
-    if (o) o->visible = shown;
-}
+using plat::setShown;
+using plat::setText;
+using plat::textOf;
 int32_t numberIn(const GameYXDuelUi::Text& t) { return t ? toInt(std::string_view(t->text())) : 0; }
-std::string textOf(const GameYXDuelUi::Text& t) { return t ? t->text() : std::string(); }
 
 std::string bossField(int32_t stage, const char* field) {
     return L::BossPK ? L::BossPK->field(bossRow(stage), field) : std::string();
@@ -444,9 +439,7 @@ void GameYXDuelAs::claim() {
     });
 }
 
-void GameYXDuelAs::log(const std::string& line) {
-    if (bt1) bt1->setText(line + bt1->text());
-}
+void GameYXDuelAs::log(const std::string& line) { plat::prependText(bt1, line); }
 
 // ---------------------------------------------------------------- arena
 

@@ -20,18 +20,17 @@ struct PageText {
 };
 
 // A broken layout may lack a child: the page is drawn without it.
-void put(const HuoDongUi::Text& t, const std::string& text) {
-    if (t) t->setText(text);
-}
+using plat::setShown;
+using plat::setText;
 
 void draw(const std::shared_ptr<HuoDongUiAs>& panel, const PageText& p) {
     if (!panel) return;
-    put(panel->bt, p.bt);
-    put(panel->wz, p.wz);
-    put(panel->time, p.time);
-    for (size_t i = 0; i < p.jl.size(); ++i) put(panel->jl[i + 1], p.jl[i]);
+    setText(panel->bt, p.bt);
+    setText(panel->wz, p.wz);
+    setText(panel->time, p.time);
+    for (size_t i = 0; i < p.jl.size(); ++i) setText(panel->jl[i + 1], p.jl[i]);
     if (panel->time && p.timeShown) panel->time->visible = *p.timeShown;
-    if (panel->an) panel->an->visible = p.anShown;
+    setShown(panel->an, p.anShown);
 }
 
 // The action line of a paid page.

@@ -41,9 +41,7 @@ constexpr uint32_t kChosen = 0x02960C, kChoosable = 0x00FF00, kClosed = 0x777777
 constexpr int kPages[] = {1, 3, 4, 5, 6, 7};
 constexpr double kChainMs = 300;
 
-void paint(const HuoDongUi::Text& t, uint32_t rgb) {
-    if (t) t->setColor(rgb);
-}
+using plat::setColour;
 void tip(double height, const std::string& text, int colour) { Pelmor_GameTips(height, text, {colour}); }
 Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
 
@@ -169,10 +167,10 @@ void HuoDongUiAs::build() {
     id5_yingzhan::openNum = self;
     id6_yaoqianshu::openNum = self;
     id7_kuangshidong::openNum = self;
-    paint(id[8], kClosed);
-    paint(id[9], kClosed);
-    paint(id[1], kChosen);
-    paint(time, kRed);
+    setColour(id[8], kClosed);
+    setColour(id[9], kClosed);
+    setColour(id[1], kChosen);
+    setColour(time, kRed);
     RewardMax = 1;
     if (wz) wz->valign = plat::VAlign::Top;
     if (GameZYUiAs::huodong) {
@@ -205,7 +203,7 @@ void HuoDongUiAs::choose(int page) {
         return;
     }
     RewardMax = page;
-    for (int p : kPages) paint(id[size_t(p)], p == page ? kChosen : kChoosable);
+    for (int p : kPages) setColour(id[size_t(p)], p == page ? kChosen : kChoosable);
     drawPage(page);
 }
 

@@ -500,7 +500,7 @@ bool Add_RoleNum::add_Equipment_WZ(Num EquipmenNum, bool /*demoBoo*/, Num demoNu
 }
 
 void Add_RoleNum::bagLog(const std::string& line) {
-    if (openBB_nr) openBB_nr->setText(line + openBB_nr->text());
+    plat::prependText(openBB_nr, line);
 }
 
 // ---------------------------------------------------------------- reroll and upgrades

@@ -20,12 +20,9 @@ namespace {
 constexpr uint32_t kNameColour = 0x00FFFF;
 const char* const kQuestionnaire = "assets/data/rolescript/role.json";
 
-void show(const plat::DisplayPtr& o, bool on) {
-    if (o) o->visible = on;
-}
-void put(const GameCJUi::Text& t, const std::string& s) {
-    if (t) t->setText(s);
-}
+using plat::setShown;
+using plat::setText;
+
 // Every toast of this screen sits where most of the game's do.
 void tip(int id, int colour) {
     const auto& texts = TipsScript::Tips_Script();
@@ -82,13 +79,13 @@ void GameCJUiAs::build() {
     RoleIDNum.set_InputOne(prompt, McConstant::maxStagea, 0.36, 0.416, 1, 5, 0);
     RoleIDNum.stageText->setColor(kNameColour);
 
-    show(id1, false);
-    show(xz, false);
+    setShown(id1, false);
+    setShown(xz, false);
     for (size_t k = 1; k < xzs.size(); ++k) {
-        show(xzs[k], false);
-        show(xzw[k], false);
+        setShown(xzs[k], false);
+        setShown(xzw[k], false);
     }
-    put(id3, "");
+    setText(id3, "");
 
     // The first question waits for both the file and 100 ms, whichever comes last.
     std::weak_ptr<GameCJUiAs> weak = weak_from_this();
@@ -124,17 +121,17 @@ int32_t GameCJUiAs::questions() const { return jsonRoleArray ? int32_t(jsonRoleA
 void GameCJUiAs::roleList(int32_t Id) {
     if (!jsonRoleArray || Id < 0) return;
     const size_t q = size_t(Id);
-    put(id3, jsonRoleArray->field(q, "Title"));
-    put(xzw[1], jsonRoleArray->field(q, "Content1"));
-    put(xzw[2], jsonRoleArray->field(q, "Content2"));
-    show(xzs[1], true);
-    show(xzs[2], true);
-    for (size_t k = 1; k < xzw.size(); ++k) show(xzw[k], true);
+    setText(id3, jsonRoleArray->field(q, "Title"));
+    setText(xzw[1], jsonRoleArray->field(q, "Content1"));
+    setText(xzw[2], jsonRoleArray->field(q, "Content2"));
+    setShown(xzs[1], true);
+    setShown(xzs[2], true);
+    for (size_t k = 1; k < xzw.size(); ++k) setShown(xzw[k], true);
     for (size_t k = 3; k < xzs.size(); ++k) {
         const std::string content = jsonRoleArray->field(q, ("Content" + std::to_string(k)).c_str());
         const bool absent = content == "0";
-        put(xzw[k], absent ? "" : content);
-        show(xzs[k], !absent);
+        setText(xzw[k], absent ? "" : content);
+        setShown(xzs[k], !absent);
     }
 }
 
@@ -174,14 +171,14 @@ void GameCJUiAs::nameStage() {
     const std::string name = drawName();
     GameCJUi_Spr::timu = nameStageStart;
     for (size_t k = 1; k < xzs.size(); ++k) {
-        show(xzs[k], false);
-        show(xzw[k], false);
+        setShown(xzs[k], false);
+        setShown(xzw[k], false);
     }
-    put(id3, "    大侠请问高姓大名？");
+    setText(id3, "    大侠请问高姓大名？");
     if (id3) id3->y += 10;
-    show(id1, true);
+    setShown(id1, true);
     plat::Engine::get().topStage().addChild(RoleIDNum.stageText);
-    show(xz, true);
+    setShown(xz, true);
     RoleIDNum.stageText->setText(name);
 }
 
@@ -189,10 +186,10 @@ void GameCJUiAs::confirm() {
     const std::string name = RoleIDNum.stageText->text();
     if (name.empty() || name == prompt) {
         if (nameSj == 1) {
-            put(id3, "    大侠您输入的名字有误，在输入一次哦！");
+            setText(id3, "    大侠您输入的名字有误，在输入一次哦！");
             nameSj = 0;
         } else {
-            put(id3, "   可能您输入的名字不对，核对下再次输入！");
+            setText(id3, "   可能您输入的名字不对，核对下再次输入！");
             nameSj = 1;
         }
         return tip(102, 4);

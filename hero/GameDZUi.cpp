@@ -113,7 +113,7 @@ void GameDZUiAs::GameDZEvent() {
     for (size_t k = 1; k <= 8; ++k) {
         const int32_t level = intAt(L::装备等级记录, k);
         const Worn w = wornIn(int32_t(k));
-        if (an[k]) an[k]->visible = w.name != "无" && stonePrice(level) <= S && double(silverPrice(level)) <= M;
+        plat::setShown(an[k], w.name != "无" && stonePrice(level) <= S && double(silverPrice(level)) <= M);
         EngineXQ(k, level, S, M);
         EngineName(k, w.name, w.code, level);
     }

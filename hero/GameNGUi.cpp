@@ -86,12 +86,12 @@ std::string GameNGUiAs::costText(int32_t level) {
 
 void GameNGUiAs::GameNGEvent() {
     StoredKeys::技能点记录.reload();
-    if (wx) wx->setText(std::to_string(L::技能点记录));
+    plat::setText(wx, std::to_string(L::技能点记录));
     StoredKeys::被动技能记录.reload();
     for (int k = 1; k <= 6; ++k) {
         const int32_t level = levelOf(k);
-        if (idn[size_t(k)]) idn[size_t(k)]->setText(bonusText(k, level));
-        if (idm[size_t(k)]) idm[size_t(k)]->setText(costText(level));
+        plat::setText(idn[size_t(k)], bonusText(k, level));
+        plat::setText(idm[size_t(k)], costText(level));
     }
 }
 

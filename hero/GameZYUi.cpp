@@ -75,16 +75,9 @@ GameZYUi::GameZYUi() {
 
 namespace {
 // A broken layout may lack a child: the screen then runs without it.
-void put(const GameZYUi::Text& t, std::string text) {
-    if (t) t->setText(std::move(text));
-}
-void paint(const GameZYUi::Text& t, uint32_t rgb) {
-    if (t) t->setColor(rgb);
-}
-template <class T>
-void show(const std::shared_ptr<T>& o, bool visible) {
-    if (o) o->visible = visible;
-}
+using plat::setColour;
+using plat::setShown;
+using plat::setText;
 void barWidth(const std::shared_ptr<plat::Image>& bar, double full, double part, double whole) {
     if (!bar) return;
     const double f = whole > 0 ? std::clamp(part / whole, 0.0, 1.0) : 0.0;
@@ -158,7 +151,7 @@ void GameZYUiAs::build() {
     if (itemt) itemtW = itemt->width();
     barWidth(expt, exptW, 0, 1);
     barWidth(itemt, itemtW, 0, 1);
-    put(id2, L::当前版本号);
+    setText(id2, L::当前版本号);
 
     const auto& tree = GameZYUi_Spr::spr_GameZYUi;
     std::weak_ptr<GameZYUiAs> weak = weak_from_this();
@@ -173,9 +166,9 @@ void GameZYUiAs::build() {
     renwu = childNamed<plat::Sprite>("renwu");
     huodong = childNamed<plat::Sprite>("huodong");
 
-    show(buff[5], false);
-    show(bfn[5], false);
-    put(buff[4], "经济");
+    setShown(buff[5], false);
+    setShown(bfn[5], false);
+    setText(buff[4], "经济");
 
     if (xx) xxXY = toInt(xx->x);
     if (it[6]) it6XY = toInt(it[6]->x);
@@ -241,33 +234,33 @@ void GameZYUiAs::reloadMirrors() {
 void GameZYUiAs::writeTexts() {
     const std::string* names[] = {nullptr, &L::姓名记录, &L::正室记录, &L::结交记录,
                                   &L::门派记录, &L::绝学记录, &L::仇敌记录};
-    for (size_t i = 1; i < name.size(); ++i) put(name[i], *names[i]);
-    put(vip, "VIP: " + numText(L::VIP记录));
+    for (size_t i = 1; i < name.size(); ++i) setText(name[i], *names[i]);
+    setText(vip, "VIP: " + numText(L::VIP记录));
     const int32_t nums[] = {0, L::等级记录, L::修为记录, L::气血记录, L::真气记录,
                             L::外功记录, L::内功记录, L::轻功记录, L::善恶记录};
-    for (size_t i = 1; i < num.size(); ++i) put(num[i], numText(nums[i]));
+    for (size_t i = 1; i < num.size(); ++i) setText(num[i], numText(nums[i]));
 
     const int32_t unidentified = at(L::未鉴定记录, 0);
-    put(zbw, "(" + numText(unidentified) + "/" + numText(at(L::未鉴定记录, 1)) + ") ");
-    paint(zb, unidentified <= 0 ? kGrey : kGreen);
-    paint(zbw, unidentified <= 0 ? kGrey : kGreen);
-    put(gold, numText(L::元宝记录));
-    put(ingot, vantor::realText(L::银币记录));
-    put(sj1, plotTitle);
-    put(sj2, plot);
+    setText(zbw, "(" + numText(unidentified) + "/" + numText(at(L::未鉴定记录, 1)) + ") ");
+    setColour(zb, unidentified <= 0 ? kGrey : kGreen);
+    setColour(zbw, unidentified <= 0 ? kGrey : kGreen);
+    setText(gold, numText(L::元宝记录));
+    setText(ingot, vantor::realText(L::银币记录));
+    setText(sj1, plotTitle);
+    setText(sj2, plot);
 
     const double levels[] = {0, boosts::speed(), double(boosts::drop()), double(boosts::exp()),
                              double(boosts::economy()), double(boosts::shopping())};
-    for (size_t i = 1; i < bfn.size(); ++i) put(bfn[i], vantor::realText(boosts::percent(levels[i])) + "%");
-    put(dzzbw, numText(at(L::游戏道具记录, 0)));
+    for (size_t i = 1; i < bfn.size(); ++i) setText(bfn[i], vantor::realText(boosts::percent(levels[i])) + "%");
+    setText(dzzbw, numText(at(L::游戏道具记录, 0)));
 
     const int32_t e = at(L::经验记录, 0), cap = at(L::经验记录, 1);
-    put(exp, "剩余经验: " + std::to_string(int64_t(cap) - e));
-    paint(exp, kCyan);
-    put(item, numText(at(L::道具记录, 0)) + "/" + numText(at(L::道具记录, 1)));
+    setText(exp, "剩余经验: " + std::to_string(int64_t(cap) - e));
+    setColour(exp, kCyan);
+    setText(item, numText(at(L::道具记录, 0)) + "/" + numText(at(L::道具记录, 1)));
 }
 
-void GameZYUiAs::writeProgressText() { put(maxjdb, numText(toInt(L::进度百分比记录)) + "%"); }
+void GameZYUiAs::writeProgressText() { setText(maxjdb, numText(toInt(L::进度百分比记录)) + "%"); }
 
 void GameZYUiAs::settleFight() {
     ledger().add_item(1);
@@ -296,19 +289,19 @@ void GameZYUiAs::RoleSpeed() {
     TimerNum = 1 * (1 + (L::道具速度加速 + L::附加值速度加速 + L::系统加速) / 10);
     const double T = L::总属性记录;
     auto colour = [](double v, double base) { return v >= base / 2 ? kOrange : v >= base / 5 ? kLightBlue : kWhite; };
-    paint(num[3], colour(L::气血记录, 100 * T));
-    paint(num[4], colour(L::真气记录, 100 * T));
-    paint(num[5], colour(L::外功记录, T));
-    paint(num[6], colour(L::内功记录, T));
-    paint(num[7], colour(L::轻功记录, T));
+    setColour(num[3], colour(L::气血记录, 100 * T));
+    setColour(num[4], colour(L::真气记录, 100 * T));
+    setColour(num[5], colour(L::外功记录, T));
+    setColour(num[6], colour(L::内功记录, T));
+    setColour(num[7], colour(L::轻功记录, T));
 }
 
 void GameZYUiAs::writeBagLines() {
     const int32_t c = at(L::道具记录, 0);
-    for (int32_t i = 1; i <= 6; ++i) show(its[size_t(i)], i <= c);
-    show(its[7], c >= 7);
-    if (c >= 1 && c <= 6) put(its[size_t(c)], GameZYList::item + "X" + "1");
-    for (size_t i = 1; i < itw.size(); ++i) show(itw[i], false);
+    for (int32_t i = 1; i <= 6; ++i) setShown(its[size_t(i)], i <= c);
+    setShown(its[7], c >= 7);
+    if (c >= 1 && c <= 6) setText(its[size_t(c)], GameZYList::item + "X" + "1");
+    for (size_t i = 1; i < itw.size(); ++i) setShown(itw[i], false);
 }
 
 void GameZYUiAs::writeEquipmentRows() {
@@ -320,25 +313,25 @@ void GameZYUiAs::writeEquipmentRows() {
         const double tenth = c / 10.0;
         const long q = std::lround(10 * (tenth - std::trunc(tenth)));
         const bool worn = q >= 1 && q <= 9;
-        show(dj[k], worn);
-        show(djn[k], worn);
+        setShown(dj[k], worn);
+        setShown(djn[k], worn);
         if (!worn) continue;
         const auto& tier = Add_RoleNum::qualityTier(int32_t(q));
         const std::string slotName = slot.is_array() && !slot.empty() ? vantor::toText(slot[0]) : std::string();
-        put(dj[k], std::string(tier.name) + " " + slotName + " + " + numText(u));
-        put(djn[k], std::to_string(int64_t(c) + u));
-        paint(dj[k], tier.colour);
-        paint(djn[k], tier.colour);
+        setText(dj[k], std::string(tier.name) + " " + slotName + " + " + numText(u));
+        setText(djn[k], std::to_string(int64_t(c) + u));
+        setColour(dj[k], tier.colour);
+        setColour(djn[k], tier.colour);
     }
 }
 
 void GameZYUiAs::showSidePanel() {
     if (StateName == 4) {
-        show(renwu, true);
-        show(huodong, false);
+        setShown(renwu, true);
+        setShown(huodong, false);
     } else if (StateName == 11) {
-        show(renwu, false);
-        show(huodong, true);
+        setShown(renwu, false);
+        setShown(huodong, true);
     }
 }
 
@@ -470,11 +463,11 @@ void GameZYUiAs::offerBoost(int mark) {
 }
 
 void GameZYUiAs::collapseShopRow() {
-    for (size_t i = 2; i <= 5; ++i) show(it[i], false);
+    for (size_t i = 2; i <= 5; ++i) setShown(it[i], false);
     if (it[6] && it[2]) it[6]->x = it[2]->x - 25;
     if (xx && it[6]) xx->x = it[6]->x - 30;
-    put(xx, "开启");
-    paint(xx, kGreen);
+    setText(xx, "开启");
+    setColour(xx, kGreen);
 }
 
 void GameZYUiAs::toggleShopRow() {
@@ -484,17 +477,17 @@ void GameZYUiAs::toggleShopRow() {
         tip(80, "商城关闭", 4);
         return;
     }
-    for (size_t i = 2; i <= 5; ++i) show(it[i], true);
-    show(xx, true);
+    for (size_t i = 2; i <= 5; ++i) setShown(it[i], true);
+    setShown(xx, true);
     xx->x = xxXY;
     if (it[6]) it[6]->x = it6XY;
-    put(xx, "关闭");
-    paint(xx, kRed);
+    setText(xx, "关闭");
+    setColour(xx, kRed);
     tip(80, "商城开启", 2);
 }
 
 void GameZYUiAs::cycleMonthCardColour(size_t step) {
-    paint(it[6], kMonthCardColours[step % std::size(kMonthCardColours)]);
+    setColour(it[6], kMonthCardColours[step % std::size(kMonthCardColours)]);
     std::weak_ptr<GameZYUiAs> weak = weak_from_this();
     plat::setTimeout(300, [weak, step] {
         if (auto self = weak.lock()) self->cycleMonthCardColour(step + 1);
