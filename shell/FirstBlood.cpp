@@ -56,8 +56,8 @@ std::shared_ptr<FirstBlood> FirstBlood::create() {
 
 void FirstBlood::start() {
     GameJZUi = std::make_shared<GameJZUi_Spr>();
-    auto first = Pelmor_SaveALoad::get(K::是否第一次登录记录.key());
-    returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
+    const json first = K::是否第一次登录记录.value();
+    returning = first.is_number() && vantor::toInt(first) == 1 && vantor::toReal(first) == 1;
     if (returning) {
         loadPath();
         Typefalse();
