@@ -2,27 +2,27 @@
 
 #include "adventure/HuoDongRecords.h"
 #include "shell/ListConstant.h"
-#include "shell/Pelmor_SaveALoad.h"
+#include "shell/StoredKeys.h"
 
 using namespace huodong;
 using nlohmann::json;
 using L = ListConstant;
+using K = StoredKeys;
 
 // Renews the activities' records; draws nothing, so a page on show keeps its texts
 // until it is drawn again while its claim already reads the new records.
 GameDaily::GameDaily() {
     // The card's mirror is reloaded every frame by the main screen; before its first
     // frame (the start-up sync) it is still unset and the store holds the card.
-    const json card = L::活动月卡.is_array() ? L::活动月卡 : vantor::stored(K月卡);
+    const json card = L::活动月卡.is_array() ? L::活动月卡 : K::活动月卡.value();
     const json& active = element(card, 0);
-    Pelmor_SaveALoad::set(K月卡, json::array({active.is_null() ? json(false) : active, true, num(card, 2)}));
-    L::活动月卡 = vantor::stored(K月卡);
+    K::活动月卡.write(json::array({active.is_null() ? json(false) : active, true, num(card, 2)}));
 
-    Pelmor_SaveALoad::set(K签到, json::array({true, num(vantor::stored(K签到), 1)}));
-    for (const std::string* key : {&K祝福, &K摇钱树, &K古矿洞}) Pelmor_SaveALoad::set(*key, json::array({0, 0}));
-    Pelmor_SaveALoad::set(K应战, true);
+    K::每日活动签到.write(json::array({true, num(K::每日活动签到.value(), 1)}));
+    for (const K::Plain* key : {&K::每日活动祝福, &K::每日活动摇钱树, &K::每日活动古矿洞}) key->write(json::array({0, 0}));
+    K::每日活动应战.write(true);
 
-    Pelmor_SaveALoad::set("Vantor_每日在线任务", 1);
-    Pelmor_SaveALoad::set("Vantor_每日在线任务进度", 0);
-    L::每日在线任务进度 = vantor::storedInt("Vantor_每日在线任务进度");
+    // The stage's mirror is the quest panel's, reloaded on its next frame.
+    K::每日在线任务.storeOnly(1);
+    K::每日在线任务进度.write(0);
 }

@@ -12,10 +12,9 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
 #include "shell/Servers.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/qdr_HttpClient.h"
 
 using nlohmann::json;
@@ -23,7 +22,6 @@ using vantor::numText;
 
 namespace {
 
-const std::string kArenaKey = "Vantor_竞技场记录";
 constexpr uint32_t kGreen = 0x00FF00;
 
 int32_t at(const json& a, size_t i) { return a.is_array() && a.size() > i ? vantor::toInt(a[i]) : 0; }
@@ -31,8 +29,7 @@ int32_t heldSlot() { return at(ListConstant::竞技场记录, 0); }
 int32_t rewardFlag() { return at(ListConstant::竞技场记录, 1); }
 
 void storeArena(int32_t slot, int32_t flag) {
-    Pelmor_SaveALoad::set(kArenaKey, json::array({slot, flag}));
-    ListConstant::竞技场记录 = vantor::stored(kArenaKey);
+    StoredKeys::竞技场记录.write(json::array({slot, flag}));
 }
 
 std::string fieldText(const json& record, const char* key) {
@@ -40,12 +37,8 @@ std::string fieldText(const json& record, const char* key) {
     return it == record.end() || it->is_null() ? std::string() : vantor::toText(*it);
 }
 
-void setText(const GamePMUi::Text& t, const std::string& text) {
-    if (t) t->setText(text);
-}
-void show(const GamePMUi::Text& t, bool shown) {
-    if (t) t->visible = shown;
-}
+using plat::setShown;
+using plat::setText;
 
 // One exchange with the game server behind its own busy overlay: a toast after every
 // transport error, five retries a second apart, then the retry button. `params` runs
@@ -100,13 +93,13 @@ private:
             plat::setTimeout(1000, [self = shared_from_this()] { self->attempt(); });
             return;
         }
-        if (overlay_->an) overlay_->an->visible = true;
-        if (overlay_->wz) overlay_->wz->setText("网络连接异常，请重试！");
+        setShown(overlay_->an, true);
+        setText(overlay_->wz, "网络连接异常，请重试！");
     }
 
     void onTouch(plat::TouchEvent& e) {
         if (!overlay_->an || !overlay_->an->visible || !e.beganOn(overlay_->an)) return;
-        if (overlay_->wz) overlay_->wz->setText("网络连接中...");
+        setText(overlay_->wz, "网络连接中...");
         overlay_->an->visible = false;
         failures_ = 0;
         attempt();
@@ -187,8 +180,8 @@ std::shared_ptr<GamePMUiAs> GamePMUiAs::create() {
 }
 
 void GamePMUiAs::wire() {
-    for (const Text& t : {lk, an1, an2, an3}) show(t, false);
-    ListConstant::竞技场记录 = vantor::stored(kArenaKey);
+    for (const Text& t : {lk, an1, an2, an3}) setShown(t, false);
+    StoredKeys::竞技场记录.reload();
     if (auto tree = GamePMUi_Spr::spr_GamePMUi)
         tree->addTouchHandler([self = shared_from_this()](plat::TouchEvent& e) { self->onTouch(e); });
     get_PKname();
@@ -233,14 +226,14 @@ void GamePMUiAs::get_namejl() {
         storeArena(0, flag);  // another fighter holds the slot now
         slot = 0;
     } else {
-        show(lk, true);
+        setShown(lk, true);
         NumMax = slot;
         id[slot]->setColor(kGreen);
     }
     const bool open = flag == 0;
-    show(an1, open && slot == 1);
-    show(an2, open && slot >= 2 && slot <= 3);
-    show(an3, open && slot >= 4 && slot <= kSlots);
+    setShown(an1, open && slot == 1);
+    setShown(an2, open && slot >= 2 && slot <= 3);
+    setShown(an3, open && slot >= 4 && slot <= kSlots);
 }
 
 void GamePMUiAs::onTouch(plat::TouchEvent& e) {
@@ -272,7 +265,7 @@ void GamePMUiAs::claim(int32_t control) {
 
 void GamePMUiAs::leave() {
     get_nameDel(ListConstant::等级记录, NumMax);
-    show(lk, false);
+    setShown(lk, false);
     // A fresh panel lists the slots anew while the upload runs beside it.
     GameUiList("GamePMUi", false);
     GameUiList("GamePMUi");
@@ -334,7 +327,7 @@ void GamePMUiAs::get_namePVP(int32_t slot, const std::function<bool()>& antiChea
         slot, [] { return heroRecord(); },
         [slot](const json&) {
             Pelmor_GameTips(80, "挑战成功", {1});
-            storeArena(slot, at(vantor::stored(kArenaKey), 1));
+            storeArena(slot, at(StoredKeys::竞技场记录.value(), 1));
             GameUiList("GameYXPVPUi", false);
             GameUiList("GamePMUi", false);
             plat::setTimeout(30, [] { GameUiList("GamePMUi"); });

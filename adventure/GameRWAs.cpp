@@ -13,20 +13,16 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using nlohmann::json;
 using vantor::randomInt;
 using vantor::toInt;
 using L = ListConstant;
+using K = StoredKeys;
 
 namespace {
-
-const std::string kStage = "Vantor_每日在线任务";
-const std::string kProgress = "Vantor_每日在线任务进度";
-const std::string kArea = "Vantor_任务地图进度记录";
 
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr const char* kDone = "(已完成)";
@@ -39,13 +35,9 @@ std::shared_ptr<T> childOfHost(const std::string& name) {
 }
 
 // A broken layout may lack a child: the panel then runs without it.
-void put(const GameRWUi::Text& t, const std::string& text) {
-    if (t) t->setText(text);
-}
-template <class T>
-void show(const std::shared_ptr<T>& o, bool shown) {
-    if (o) o->visible = shown;
-}
+using plat::setColour;
+using plat::setShown;
+using plat::setText;
 void barWidth(const std::shared_ptr<plat::Image>& bar, double full, double fraction) {
     if (bar) bar->setWidth(full * std::clamp(fraction, 0.0, 1.0));
 }
@@ -68,14 +60,13 @@ std::string stageText(int32_t stage, int32_t progress) {
 }
 
 void reloadQuestMirrors() {
-    L::每日在线任务 = vantor::storedInt(kStage);
-    L::每日在线任务进度 = vantor::storedInt(kProgress);
+    K::每日在线任务.reload();
+    K::每日在线任务进度.reload();
 }
 
 void storeProgress(int32_t progress) {
     GameRWAs::rwti = progress;
-    Pelmor_SaveALoad::set(kProgress, progress);
-    L::每日在线任务进度 = vantor::storedInt(kProgress);
+    K::每日在线任务进度.write(progress);
 }
 
 }  // namespace
@@ -104,12 +95,12 @@ std::shared_ptr<GameRWAs> GameRWAs::create() {
 }
 
 void GameRWAs::build() {
-    put(idb, "-特殊事件");
-    show(id[11], false);
-    show(idb2, false);
-    show(idbn2, false);
+    setText(idb, "-特殊事件");
+    setShown(id[11], false);
+    setShown(idb2, false);
+    setShown(idbn2, false);
 
-    for (size_t i = 1; i <= 10; ++i) show(id[i], false);
+    for (size_t i = 1; i <= 10; ++i) setShown(id[i], false);
     if (zxt) zxtn = zxt->width();
     barWidth(zxt, zxtn, 0);
 
@@ -117,8 +108,8 @@ void GameRWAs::build() {
     if (rwt) rwtn = rwt->width();
     barWidth(rwt, rwtn, 0);
 
-    if (idb1) idb1->setColor(kGreen);
-    for (int32_t s = 1; s <= 5; ++s) put(idan[size_t(s)], stageText(s, rwti));
+    setColour(idb1, kGreen);
+    for (int32_t s = 1; s <= 5; ++s) setText(idan[size_t(s)], stageText(s, rwti));
 
     // The host's handlers own the panel: it goes when the main screen's tree is disposed.
     const auto& host = GameZYUiAs::renwu;
@@ -131,13 +122,13 @@ void GameRWAs::build() {
 // ---------------------------------------------------------------- tick
 
 void GameRWAs::GameRWrwti() {
-    rwti = vantor::storedInt(kProgress);
+    rwti = K::每日在线任务进度.asInt();
     // Percent roll ≤ pass adds a random amount from 1 to most; stage 5 adds 1.
     struct Tick {
         int32_t pass, most;
     };
     static constexpr Tick ticks[] = {{0, 0}, {80, 5}, {70, 5}, {60, 3}};
-    const int32_t stage = vantor::storedInt(kStage);
+    const int32_t stage = K::每日在线任务.asInt();
     int32_t gain = 0;
     if (stage >= 1 && stage <= 3) {
         const int32_t roll = vantor::percentRoll();
@@ -162,17 +153,17 @@ void GameRWAs::GameRWEvent() {
     writeChallenge();
 
     if (L::等级记录 <= 1) {
-        const json stored = vantor::stored(kArea);
-        Pelmor_SaveALoad::set(kArea, json::array({1, intAt(stored, 1)}));
+        // Read back below, after the area button's text.
+        K::任务地图进度记录.storeOnly(json::array({1, intAt(K::任务地图进度记录.value(), 1)}));
     }
 
     if (id[11]) {
         id[11]->visible = true;
         id[11]->setColor(kGreen);
-        id[11]->setText("前往-区域探险 " + (zxb ? zxb->text() : std::string()));
+        id[11]->setText("前往-区域探险 " + plat::textOf(zxb));
     }
 
-    L::任务地图进度记录 = vantor::stored(kArea);
+    K::任务地图进度记录.reload();
     writeAreas();
     writeQuestBar();
 
@@ -181,12 +172,12 @@ void GameRWAs::GameRWEvent() {
 
 void GameRWAs::writeGift() {
     const bool pending = intAt(L::每日活动礼包, 1) > 0;
-    show(idb2, pending);
-    show(idbn2, pending);
+    setShown(idb2, pending);
+    setShown(idbn2, pending);
     if (!pending) return;
     const int32_t minutes = L::礼包在线时间;
-    put(idb2, "在线礼包");
-    put(idbn2, "剩余时间： " + (minutes >= 120 ? std::to_string(minutes / 60) + "小时" : std::to_string(minutes) + "分"));
+    setText(idb2, "在线礼包");
+    setText(idbn2, "剩余时间： " + (minutes >= 120 ? std::to_string(minutes / 60) + "小时" : std::to_string(minutes) + "分"));
 }
 
 void GameRWAs::writeStageRows(int32_t stage) {
@@ -194,10 +185,10 @@ void GameRWAs::writeStageRows(int32_t stage) {
     for (int32_t s = 1; s <= 5; ++s) {
         const auto i = size_t(s);
         const bool shown = !running || s <= stage;
-        show(ida[i], shown);
-        show(idan[i], shown);
-        if (!running || s < stage) put(idan[i], kDone);
-        else if (s == stage) put(idan[i], stageText(s, rwti));
+        setShown(ida[i], shown);
+        setShown(idan[i], shown);
+        if (!running || s < stage) setText(idan[i], kDone);
+        else if (s == stage) setText(idan[i], stageText(s, rwti));
     }
 }
 
@@ -206,30 +197,29 @@ void GameRWAs::writeChallenge() {
     // The opponent the stage challenge fights, past the table's last row that row's.
     const size_t row = bossRow(level);
     const std::string name = row >= 1 ? L::BossPK->field(row, "name") : std::string();
-    put(idb1, "挑战 Lv" + std::to_string(level) + (name.empty() ? "" : " " + name));
-    put(idbn1, "Exp: " + std::to_string(vantor::capTimes(level, 50000)));
+    setText(idb1, "挑战 Lv" + std::to_string(level) + (name.empty() ? "" : " " + name));
+    setText(idbn1, "Exp: " + std::to_string(vantor::capTimes(level, 50000)));
 }
 
 void GameRWAs::writeAreas() {
     const int32_t area = intAt(L::任务地图进度记录, 0);
     if (area >= 1 && area <= 10) {
-        for (size_t i = 1; i <= size_t(area); ++i) show(id[i], true);
+        for (size_t i = 1; i <= size_t(area); ++i) setShown(id[i], true);
         if (id[11] && id[size_t(area)]) id[11]->y = id[size_t(area)]->y + 20;
     }
     const int32_t progress = intAt(L::任务地图进度记录, 1);
-    put(zxb, vantor::realText(progress / 100.0) + "%");
+    setText(zxb, vantor::realText(progress / 100.0) + "%");
     barWidth(zxt, zxtn, progress / 10000.0);
 }
 
 void GameRWAs::writeQuestBar() {
-    put(rwb, std::to_string(rwti) + "%");
+    setText(rwb, std::to_string(rwti) + "%");
     barWidth(rwt, rwtn, rwti / 100.0);
 }
 
 void GameRWAs::complete(int32_t stage) {
     storeProgress(0);
-    Pelmor_SaveALoad::set(kStage, stage + 1);
-    L::每日在线任务 = vantor::storedInt(kStage);
+    K::每日在线任务.write(stage + 1);
     Add_RoleNum& ledger = *Add_RoleNum::getRoleNum;
     switch (stage) {
         case 1: {
@@ -252,7 +242,7 @@ void GameRWAs::complete(int32_t stage) {
             break;
         default: break;
     }
-    put(idan[size_t(stage)], kDone);
+    setText(idan[size_t(stage)], kDone);
 }
 
 // ---------------------------------------------------------------- touches
@@ -262,7 +252,7 @@ void GameRWAs::onTouch(plat::TouchEvent& e) {
     if (e.beganOn(idb1)) {
         GameUiList("GameYXRWUi");
     } else if (e.beganOn(ida[4])) {
-        if (vantor::storedInt(kStage) != 4) return;
+        if (K::每日在线任务.asInt() != 4) return;
         storeProgress(100);
         GameUiList("GameYXUi");
     } else if (e.beganOn(id[11])) {

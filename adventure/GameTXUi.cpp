@@ -16,16 +16,18 @@
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using L = ListConstant;
+using K = StoredKeys;
+using plat::setColour;
+using plat::setShown;
+using plat::setText;
 using vantor::numText;
 using vantor::toInt;
 
 namespace {
 
-const std::string K进度 = "Vantor_TX_进度记录", K血条 = "Vantor_TX_血条记录", K怪物等级 = "Vantor_TX_怪物等级记录",
-                  K物品 = "Vantor_游戏物品记录";
 constexpr int32_t AreaLength = 10000;
 constexpr double SlideInS = 0.5, SlideOutS = 0.3, DisposeMs = 300;
 
@@ -119,12 +121,12 @@ GameTXUi::GameTXUi() {
     npcBg = childNamed<plat::DisplayObject>("npc/npcbg");
     for (size_t i = 1; i < npcSlot.size(); ++i) npcSlot[i] = childNamed("npc/it" + std::to_string(i));
 
-    for (auto* o : {&xdt, &xdk}) tx::shown(*o, false);
-    tx::shown(xdtn, false);
-    tx::shown(an, false);
-    tx::shown(npcIt, false);
-    tx::shown(npcBg, false);
-    for (size_t i = 1; i < npcSlot.size(); ++i) tx::shown(npcSlot[i], false);
+    for (auto* o : {&xdt, &xdk}) setShown(*o, false);
+    setShown(xdtn, false);
+    setShown(an, false);
+    setShown(npcIt, false);
+    setShown(npcBg, false);
+    for (size_t i = 1; i < npcSlot.size(); ++i) setShown(npcSlot[i], false);
     if (bt1) bt1->valign = plat::VAlign::Top;
     if (me) me->x = -me->width();
 }
@@ -155,11 +157,11 @@ void GameTXUiAs::build() {
         root->addEnterFrame([self] { self->GameTXEvent(); });
         root->addTouchHandler([self](plat::TouchEvent& e) { self->onTouch(e); });
     }
-    Pelmor_SaveALoad::set(K进度, at(L::任务地图进度记录, 1));
-    Pelmor_SaveALoad::set(K怪物等级, 0);
-    proList = vantor::storedInt(K进度);
-    Pelmor_SaveALoad::set(K血条, L::气血记录);
-    tx::put(ad[8], numText(L::轻功记录));
+    K::TX_进度记录.write(at(L::任务地图进度记录, 1));
+    K::TX_怪物等级记录.write(0);
+    proList = K::TX_进度记录.asInt();
+    K::TX_血条记录.write(L::气血记录);
+    setText(ad[8], numText(L::轻功记录));
 }
 
 bool GameTXUiAs::live() const {
@@ -173,30 +175,28 @@ void GameTXUiAs::log(const std::string& line) {
 }
 
 void GameTXUiAs::showDropTitle(bool on) {
-    tx::shown(npcIt, on);
-    tx::shown(npcBg, on);
+    setShown(npcIt, on);
+    setShown(npcBg, on);
 }
 
-void GameTXUiAs::prepend(const std::string& text) {
-    if (bt1) bt1->setText(text + bt1->text());
-}
+void GameTXUiAs::prepend(const std::string& text) { plat::prependText(bt1, text); }
 
 void GameTXUiAs::setProgress(double p) {
     proList = p;
-    Pelmor_SaveALoad::set(K进度, toInt(p));
+    K::TX_进度记录.write(toInt(p));
 }
 
 void GameTXUiAs::storeHealth(int32_t hp) {
     HpList = hp;
-    Pelmor_SaveALoad::set(K血条, hp);
+    K::TX_血条记录.write(hp);
 }
 
 void GameTXUiAs::GameTXEvent() {
     // A visit that has closed only slides out: nothing of it runs on.
     if (!live()) return;
-    proList = vantor::storedReal(K进度);
-    HpList = vantor::storedInt(K血条);
-    tx::put(dtn, percentText(proList));
+    proList = K::TX_进度记录.asReal();
+    HpList = K::TX_血条记录.asInt();
+    setText(dtn, percentText(proList));
     if (dt) dt->w = ZtW * proList / AreaLength;
     get_TaskStrip = toInt(proList);
 
@@ -211,20 +211,20 @@ void GameTXUiAs::GameTXEvent() {
     } else {
         xproList = 0;
     }
-    tx::put(xdtn, numText(xproList) + "%");
+    setText(xdtn, numText(xproList) + "%");
     if (xdt) xdt->w = double(xZtW) * xproList / 100;
 
     const int32_t pool = at(L::游戏物品记录, 0);
     if (pool == 0) {
-        tx::put(it1, "灵之露（购买）");
-        tx::put(itn1, "");
+        setText(it1, "灵之露（购买）");
+        setText(itn1, "");
     } else {
-        tx::put(it1, "灵之露（自动）");
-        tx::put(itn1, " " + numText(pool));
-        if (itn1) itn1->setColor(0xFF0000);
+        setText(it1, "灵之露（自动）");
+        setText(itn1, " " + numText(pool));
+        setColour(itn1, 0xFF0000);
     }
-    tx::put(itn2, "  x " + numText(at(L::游戏物品记录, 1)));
-    for (size_t i = 1; i <= 8; ++i) tx::put(meIt[i], materialNames[i] + numText(at(L::游戏材料记录, i)));
+    setText(itn2, "  x " + numText(at(L::游戏物品记录, 1)));
+    for (size_t i = 1; i <= 8; ++i) setText(meIt[i], materialNames[i] + numText(at(L::游戏材料记录, i)));
     Me_TypeList();
 }
 
@@ -238,7 +238,7 @@ void GameTXUiAs::scoutExp() {
 
 void GameTXUiAs::Me_TypeList() {
     if (!beaten) heal();
-    HpList = vantor::storedInt(K血条);
+    HpList = K::TX_血条记录.asInt();
     writeHeroLabels();
 }
 
@@ -289,8 +289,7 @@ void GameTXUiAs::heal() {
 void GameTXUiAs::emptyPool() {
     nlohmann::json items = L::游戏物品记录;
     items[0] = 0;
-    Pelmor_SaveALoad::set(K物品, items);
-    L::游戏物品记录 = items;
+    K::游戏物品记录.write(items);
 }
 
 int32_t GameTXUiAs::pauseHeal(int32_t hp) {
@@ -326,28 +325,28 @@ void GameTXUiAs::pauseHealed() {
 }
 
 void GameTXUiAs::writeHeroLabels() {
-    tx::put(ad[1], L::姓名记录);
-    tx::put(ad[2], numText(L::等级记录));
+    setText(ad[1], L::姓名记录);
+    setText(ad[2], numText(L::等级记录));
     const double power =
         L::气血记录 / 100.0 + L::真气记录 / 100.0 + L::外功记录 + double(L::内功记录) + double(L::轻功记录);
-    tx::put(ad[3], vantor::realText(power));
-    tx::put(ad[4], numText(HpList) + "/" + numText(L::气血记录));
-    tx::put(ad[5], numText(L::真气记录));
-    tx::put(ad[6], numText(L::外功记录));
-    tx::put(ad[7], numText(L::内功记录));
-    tx::put(ad[9], numText(L::善恶记录));
+    setText(ad[3], vantor::realText(power));
+    setText(ad[4], numText(HpList) + "/" + numText(L::气血记录));
+    setText(ad[5], numText(L::真气记录));
+    setText(ad[6], numText(L::外功记录));
+    setText(ad[7], numText(L::内功记录));
+    setText(ad[9], numText(L::善恶记录));
 }
 
 void GameTXUiAs::showMoves(bool on) {
-    for (auto* b : {&an1, &an2, &an3, &an4}) tx::shown(*b, on);
+    for (auto* b : {&an1, &an2, &an3, &an4}) setShown(*b, on);
 }
 
 void GameTXUiAs::GameANOff() {
     showMoves(false);
-    tx::shown(an, false);
-    tx::shown(xdk, true);
-    tx::shown(xdt, true);
-    tx::shown(xdtn, true);
+    setShown(an, false);
+    setShown(xdk, true);
+    setShown(xdt, true);
+    setShown(xdtn, true);
 }
 
 void GameTXUiAs::onTouch(plat::TouchEvent& e) {
@@ -357,7 +356,7 @@ void GameTXUiAs::onTouch(plat::TouchEvent& e) {
     else if (e.beganOn(an3)) move(3);
     else if (e.beganOn(an4)) move(4);
     else if (e.beganOn(an)) {
-        tx::shown(an, false);
+        setShown(an, false);
         if (MonsterPKOn) an_get_Event();
         else an_get_OnEvent();
     } else if (e.beganOn(hc)) {

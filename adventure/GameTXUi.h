@@ -150,14 +150,6 @@ private:
 
 // Small helpers of the screen's two sources: a layout without some child still works.
 namespace tx {
-template <class T>
-void shown(const std::shared_ptr<T>& o, bool on) {
-    if (o) o->visible = on;
-}
-inline void put(const std::shared_ptr<plat::TextField>& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-inline std::string textOf(const std::shared_ptr<plat::TextField>& t) { return t ? t->text() : std::string(); }
 // The number a label shows; 0 for a text that is not one.
 int32_t numberOf(const std::shared_ptr<plat::TextField>& t);
 // Halves up, as every rounding of this screen.

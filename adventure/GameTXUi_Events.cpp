@@ -11,20 +11,21 @@
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using L = ListConstant;
 using vantor::numText;
 using vantor::randomInt;
 using vantor::toInt;
+using plat::setShown;
+using plat::setText;
+using plat::textOf;
 
 namespace {
 
 constexpr int32_t AreaLength = 10000;
 constexpr double LastStepMs = 1000;
-const std::string K怪物等级 = "Vantor_TX_怪物等级记录";
 
 Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
 
@@ -68,16 +69,16 @@ void GameTXUiAs::RandomEvent() {
         // Out of sight to the right, in the screen's own units.
         if (npc && root) npc->x = plat::Engine::get().stageWidth() / (root->scaleX > 0 ? root->scaleX : 1);
         MonsterPKOn = true;
-        tx::put(npcIt, "-掉落道具");
+        setText(npcIt, "-掉落道具");
     } else if (MonsterPK <= 60) {
         MonsterPKOn = false;
         monsterOnEvent();
         showMaterials(true);
-        tx::put(npcIt, "-探险宝物");
+        setText(npcIt, "-探险宝物");
     } else {
         showMoves(true);
-        for (auto* o : {&xdt, &xdk}) tx::shown(*o, false);
-        tx::shown(xdtn, false);
+        for (auto* o : {&xdt, &xdk}) setShown(*o, false);
+        setShown(xdtn, false);
         log("这段路上很平坦，什么都没有获得！");
     }
 }
@@ -98,23 +99,23 @@ void GameTXUiAs::Npc_TypeList(bool BossOn) {
     const int32_t A = areaIndex();
     const int32_t B = A >= 1 && A <= 9 ? bases[A] : 80;
     const int32_t level = BossOn ? B : Npc_TypeSX(B);
-    Pelmor_SaveALoad::set(K怪物等级, level);
+    StoredKeys::TX_怪物等级记录.write(level);
 
-    tx::put(bd[1], name);
-    tx::put(bd[2], numText(level));
+    setText(bd[1], name);
+    setText(bd[2], numText(level));
     const auto& t = L::BossPK;
     const char* const fields[9] = {"", "", "", "zs", "hp", "mp", "wg", "ng", "qg"};
     for (size_t k = 3; k <= 8; ++k)
-        tx::put(bd[k], t && level >= 0 ? t->field(size_t(level), fields[k]) : std::string("0"));
+        setText(bd[k], t && level >= 0 ? t->field(size_t(level), fields[k]) : std::string("0"));
 }
 
 void GameTXUiAs::openDropPanel() {
     showMoves(false);
-    for (auto* o : {&xdt, &xdk}) tx::shown(*o, false);
-    tx::shown(xdtn, false);
-    tx::shown(an, false);
-    for (size_t k = 1; k <= 6; ++k) tx::shown(npcSlot[k], false);
-    tx::shown(an, true);
+    for (auto* o : {&xdt, &xdk}) setShown(*o, false);
+    setShown(xdtn, false);
+    setShown(an, false);
+    for (size_t k = 1; k <= 6; ++k) setShown(npcSlot[k], false);
+    setShown(an, true);
     showDropTitle(true);
     if (npc) npc->x = 158;
 }
@@ -125,19 +126,19 @@ void GameTXUiAs::drawSlot(int slot, int32_t materialCap, std::array<int32_t, 7>&
     kind[s] = randomInt(1, 5);
     if (kind[s] == 1) {
         amount[s] = randomInt(10, 100);
-        tx::put(npcSlot[s], numText(amount[s]) + "分钟的礼包");
+        setText(npcSlot[s], numText(amount[s]) + "分钟的礼包");
     } else {
         amount[s] = randomInt(1, materialCap);
-        tx::put(npcSlot[s], std::string(kinds[kind[s]].name) + " x" + numText(amount[s]));
+        setText(npcSlot[s], std::string(kinds[kind[s]].name) + " x" + numText(amount[s]));
     }
-    tx::shown(npcSlot[s], true);
+    setShown(npcSlot[s], true);
 }
 
 void GameTXUiAs::monsterEvent() {
-    const int32_t level = vantor::storedInt(K怪物等级);
+    const int32_t level = StoredKeys::TX_怪物等级记录.asInt();
     const int32_t b10 = tx::agilityBonus(10);
     const int32_t d = randomInt(1, toInt(2000.0 + b10));
-    log("在 【" + tx::textOf(bd[1]) + "】的背后，出现了一个暗道，您翻过暗道后，前进了" + numText(d) + "米。轻功加成" +
+    log("在 【" + textOf(bd[1]) + "】的背后，出现了一个暗道，您翻过暗道后，前进了" + numText(d) + "米。轻功加成" +
         numText(b10));
     setProgress(proList + d >= AreaLength ? AreaLength : proList + d);
     openDropPanel();
@@ -161,7 +162,7 @@ void GameTXUiAs::drawSlots(bool fight, int32_t level) {
         auto fixed = [&](int32_t what, int32_t n, const char* label) {
             kind[s] = what;
             amount[s] = n;
-            tx::put(npcSlot[s], label + numText(n));
+            setText(npcSlot[s], label + numText(n));
         };
         // Bounds such as 100 × level stop at the 32-bit end, as every amount does: wrapped,
         // the highest levels would be offered negative amounts.
@@ -169,7 +170,7 @@ void GameTXUiAs::drawSlots(bool fight, int32_t level) {
         else if (k == 2) fixed(KindSilver, fight ? randomInt(level, vantor::capTimes(10, level)) : level, "银币： ");
         else if (k == 3 && fight) fixed(KindBossScroll, randomInt(1, 5), "首领卷： ");
         else drawSlot(k, vantor::capTimes(fight ? 10 : 5, A), amount, kind);
-        tx::shown(npcSlot[s], true);
+        setShown(npcSlot[s], true);
     }
 }
 
@@ -187,7 +188,7 @@ void GameTXUiAs::collectStep(bool fight) {
         return;
     }
     const auto s = size_t(k);
-    tx::shown(npcSlot[s], false);
+    setShown(npcSlot[s], false);
     const int32_t n = amount[s];
     double next = an_getTime;
     if (k == 1) {
@@ -228,8 +229,8 @@ void GameTXUiAs::startFight() {
     const BattleSide enemy{tx::numberOf(bd[3]), tx::numberOf(bd[6]), tx::numberOf(bd[7]), qg};
     BattleSetup setup;
     setup.numbers = NpcXmlList(hero, enemy, kBattleHitExplore, kBattleDamageExplore);
-    tx::put(ad[8], hitSuffixText(hero.agility, setup.numbers.MeSDNum, true));
-    tx::put(bd[8], hitSuffixText(qg, setup.numbers.YouSDNum));
+    setText(ad[8], hitSuffixText(hero.agility, setup.numbers.MeSDNum, true));
+    setText(bd[8], hitSuffixText(qg, setup.numbers.YouSDNum));
 
     // The routine lives in this object; its callbacks must not keep the object alive.
     std::weak_ptr<GameTXUiAs> weak = weak_from_this();
@@ -241,16 +242,16 @@ void GameTXUiAs::startFight() {
         };
     };
     setup.log = with([](GameTXUiAs& s, const std::string& line) { s.prepend(line); });
-    setup.opponentName = with([](GameTXUiAs& s) { return tx::textOf(s.bd[1]); });
-    setup.heroHp = [] { return vantor::storedInt("Vantor_TX_血条记录"); };
+    setup.opponentName = with([](GameTXUiAs& s) { return textOf(s.bd[1]); });
+    setup.heroHp = [] { return StoredKeys::TX_血条记录.asInt(); };
     setup.setHeroHp = with([](GameTXUiAs& s, int32_t hp) { s.storeHealth(hp); });
     setup.opponentHp = with([](GameTXUiAs& s) { return tx::numberOf(s.bd[4]); });
-    setup.setOpponentHp = with([](GameTXUiAs& s, int32_t hp) { tx::put(s.bd[4], numText(hp)); });
+    setup.setOpponentHp = with([](GameTXUiAs& s, int32_t hp) { setText(s.bd[4], numText(hp)); });
     setup.onStep = with([](GameTXUiAs& s) {
         s.showMoves(false);
-        tx::shown(s.an, false);
-        for (auto* o : {&s.xdt, &s.xdk}) tx::shown(*o, false);
-        tx::shown(s.xdtn, false);
+        setShown(s.an, false);
+        for (auto* o : {&s.xdt, &s.xdk}) setShown(*o, false);
+        setShown(s.xdtn, false);
     });
     setup.pauseHeal = with([](GameTXUiAs& s, int32_t hp) { return s.pauseHeal(hp); });
     setup.pauseHealed = with([](GameTXUiAs& s) { s.pauseHealed(); });
@@ -263,7 +264,7 @@ void GameTXUiAs::startFight() {
         s.buzhou = 0;
     });
     setup.lostSecond = with([](GameTXUiAs& s) {
-        tx::put(s.bt1, defeatAdvice(tx::textOf(s.bd[1])));
+        setText(s.bt1, defeatAdvice(textOf(s.bd[1])));
         s.HpMax = -100;
         s.storeHealth(0);
         s.OffTX();

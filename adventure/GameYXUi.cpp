@@ -18,7 +18,7 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using vantor::randomInt;
 using vantor::toInt;
@@ -28,21 +28,13 @@ namespace {
 
 constexpr double DropSeconds = 0.8, RiseSeconds = 0.4, DisposeMs = 600, SilverMs = 300;
 constexpr double LogX = 5, LogY = 300, LogW = 350, LogH = 210, LogInset = 4;
-const char* const CheckKey = "Vantor_PVP校验记录";
-const char* const StageKey = "Vantor_关卡记录";
-const char* const AcceptKey = "Vantor_每日活动应战";
 
 bool open(const std::shared_ptr<plat::Sprite>& t) { return t && !t->disposed(); }
 
-void setText(const GameYXDuelUi::Text& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-template <class T>
-void setShown(const std::shared_ptr<T>& o, bool shown) {
-    if (o) o->visible = shown;
-}
+using plat::setShown;
+using plat::setText;
+using plat::textOf;
 int32_t numberIn(const GameYXDuelUi::Text& t) { return t ? toInt(std::string_view(t->text())) : 0; }
-std::string textOf(const GameYXDuelUi::Text& t) { return t ? t->text() : std::string(); }
 
 std::string bossField(int32_t stage, const char* field) {
     return L::BossPK ? L::BossPK->field(bossRow(stage), field) : std::string();
@@ -420,11 +412,10 @@ void GameYXDuelAs::claim() {
     int32_t silver;
     if (kind == DuelKind::Stage) {
         const int32_t fought = L::关卡记录;
-        Pelmor_SaveALoad::set(StageKey, vantor::capInt(int64_t(fought) + 1));
-        L::关卡记录 = vantor::storedInt(StageKey);
+        StoredKeys::关卡记录.write(vantor::capInt(int64_t(fought) + 1));
         silver = vantor::capTimes(fought, 1000);
     } else {
-        Pelmor_SaveALoad::set(AcceptKey, false);
+        StoredKeys::每日活动应战.write(false);
         id5_yingzhan();
         silver = vantor::capTimes(Lo, 100);
     }
@@ -434,9 +425,7 @@ void GameYXDuelAs::claim() {
     });
 }
 
-void GameYXDuelAs::log(const std::string& line) {
-    if (bt1) bt1->setText(line + bt1->text());
-}
+void GameYXDuelAs::log(const std::string& line) { plat::prependText(bt1, line); }
 
 // ---------------------------------------------------------------- arena
 
@@ -448,6 +437,6 @@ nlohmann::json heroCheck() {
 }
 }  // namespace
 
-void GameYXPVPUiAs::storeCheckRecord() { Pelmor_SaveALoad::set(CheckKey, heroCheck()); }
+void GameYXPVPUiAs::storeCheckRecord() { StoredKeys::PVP校验记录.write(heroCheck()); }
 
-bool GameYXPVPUiAs::checkRecord() { return vantor::stored(CheckKey) == heroCheck(); }
+bool GameYXPVPUiAs::checkRecord() { return StoredKeys::PVP校验记录.value() == heroCheck(); }

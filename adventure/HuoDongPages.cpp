@@ -8,6 +8,7 @@
 
 using namespace huodong;
 using vantor::numText;
+using K = StoredKeys;
 
 namespace {
 
@@ -19,25 +20,24 @@ struct PageText {
 };
 
 // A broken layout may lack a child: the page is drawn without it.
-void put(const HuoDongUi::Text& t, const std::string& text) {
-    if (t) t->setText(text);
-}
+using plat::setShown;
+using plat::setText;
 
 void draw(const std::shared_ptr<HuoDongUiAs>& panel, const PageText& p) {
     if (!panel) return;
-    put(panel->bt, p.bt);
-    put(panel->wz, p.wz);
-    put(panel->time, p.time);
-    for (size_t i = 0; i < p.jl.size(); ++i) put(panel->jl[i + 1], p.jl[i]);
+    setText(panel->bt, p.bt);
+    setText(panel->wz, p.wz);
+    setText(panel->time, p.time);
+    for (size_t i = 0; i < p.jl.size(); ++i) setText(panel->jl[i + 1], p.jl[i]);
     if (panel->time && p.timeShown) panel->time->visible = *p.timeShown;
-    if (panel->an) panel->an->visible = p.anShown;
+    setShown(panel->an, p.anShown);
 }
 
 // The action line of a paid page.
 std::string costLine(int64_t c, const char* currency) { return c == 0 ? "本次免费" : "-" + std::to_string(c) + currency; }
 
 // A paid page: the description ends with the cost of the next use; one reward line.
-void drawPaid(const std::shared_ptr<HuoDongUiAs>& panel, const std::string& key, const char* title, const char* text,
+void drawPaid(const std::shared_ptr<HuoDongUiAs>& panel, const K::Plain& key, const char* title, const char* text,
               const char* currency, size_t rewardLine, const char* reward) {
     if (!panel) return;
     const int64_t c = cost(key);
@@ -58,7 +58,7 @@ const char* const kCardText = "每日可领取100元宝、10000经验、1000银�
 
 id1_yueka::id1_yueka() {
     if (!openNum) return;
-    const auto card = vantor::stored(K月卡);
+    const auto card = K::活动月卡.value();
     PageText p{.bt = "-月卡"};
     if (!flag(card, 0)) {
         p.wz = std::string("尚未开通月卡。开通后") + kCardText;
@@ -76,7 +76,7 @@ id1_yueka::id1_yueka() {
 
 id3_qiandao::id3_qiandao() {
     if (!openNum) return;
-    const auto signIn = vantor::stored(K签到);
+    const auto signIn = K::每日活动签到.value();
     const int32_t d = num(signIn, 1);
     PageText p{.bt = "-签到", .time = "累积登陆" + numText(d) + "天奖励"};
     if (flag(signIn, 0)) {
@@ -92,13 +92,13 @@ id3_qiandao::id3_qiandao() {
 }
 
 id4_zhufu::id4_zhufu() {
-    drawPaid(openNum, K祝福, "-每日祝福", "每祝福一次可获得当前级别蓝色以上品级装备，本次祝福需要支付", "元宝", 2,
+    drawPaid(openNum, K::每日活动祝福, "-每日祝福", "每祝福一次可获得当前级别蓝色以上品级装备，本次祝福需要支付", "元宝", 2,
              "随机蓝色以上装备1件");
 }
 
 id5_yingzhan::id5_yingzhan() {
     if (!openNum) return;
-    if (truth(vantor::stored(K应战)))
+    if (truth(K::每日活动应战.value()))
         draw(openNum, {.bt = "-每日应战",
                        .wz = "江湖上有一个名人在四处流荡，他找上了你，是否愿意一战？",
                        .time = "点击：同意应战",
@@ -109,9 +109,9 @@ id5_yingzhan::id5_yingzhan() {
 }
 
 id6_yaoqianshu::id6_yaoqianshu() {
-    drawPaid(openNum, K摇钱树, "-摇钱树", "每摇动一次可获得1000银币，本次需要支付", "元宝", 1, "银币：+1000");
+    drawPaid(openNum, K::每日活动摇钱树, "-摇钱树", "每摇动一次可获得1000银币，本次需要支付", "元宝", 1, "银币：+1000");
 }
 
 id7_kuangshidong::id7_kuangshidong() {
-    drawPaid(openNum, K古矿洞, "-古矿洞", "每次挖掘可以获得一些升级石，当前挖掘需要支付", "银币", 3, "升级石：1~5（随机）");
+    drawPaid(openNum, K::每日活动古矿洞, "-古矿洞", "每次挖掘可以获得一些升级石，当前挖掘需要支付", "银币", 3, "升级石：1~5（随机）");
 }

@@ -7,16 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/Convert.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 namespace huodong {
-
-inline const std::string K月卡 = "Vantor_活动月卡";          // [card active, claim open today, claims left]
-inline const std::string K签到 = "Vantor_每日活动签到";      // [open today, number of the next sign-in]
-inline const std::string K祝福 = "Vantor_每日活动祝福";      // cost pairs [a, b]: the next use costs (a + b) × 2
-inline const std::string K摇钱树 = "Vantor_每日活动摇钱树";
-inline const std::string K古矿洞 = "Vantor_每日活动古矿洞";
-inline const std::string K应战 = "Vantor_每日活动应战";      // today's duel still offered
 
 // A flag as stored: a Boolean, or a number other than 0.
 inline bool truth(const nlohmann::json& v) { return v.is_boolean() ? v.get<bool>() : vantor::toInt(v) != 0; }
@@ -28,8 +21,8 @@ inline bool flag(const nlohmann::json& a, size_t i) { return truth(element(a, i)
 inline int32_t num(const nlohmann::json& a, size_t i) { return vantor::toInt(element(a, i)); }
 // The cost of the next use of a paid page, in 64 bits: the costs double with each use
 // and must not wrap into a negative price that would pay the hero.
-inline int64_t cost(const std::string& key) {
-    const nlohmann::json pair = vantor::stored(key);
+inline int64_t cost(const StoredKeys::Plain& key) {
+    const nlohmann::json pair = key.value();
     return (int64_t(num(pair, 0)) + num(pair, 1)) * 2;
 }
 // Whether a cost can be paid from a 32-bit balance at all.

@@ -10,7 +10,6 @@
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
 #include "platform/time/Engine.h"
 
@@ -18,6 +17,7 @@ using namespace huodong;
 using nlohmann::json;
 using vantor::numText;
 using L = ListConstant;
+using K = StoredKeys;
 
 // ---------------------------------------------------------------- view
 
@@ -41,9 +41,7 @@ constexpr uint32_t kChosen = 0x02960C, kChoosable = 0x00FF00, kClosed = 0x777777
 constexpr int kPages[] = {1, 3, 4, 5, 6, 7};
 constexpr double kChainMs = 300;
 
-void paint(const HuoDongUi::Text& t, uint32_t rgb) {
-    if (t) t->setColor(rgb);
-}
+using plat::setColour;
 void tip(double height, const std::string& text, int colour) { Pelmor_GameTips(height, text, {colour}); }
 Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
 
@@ -77,10 +75,9 @@ void claimMonthCard() {
         tip(40, "今日已经领取完成，无法再次领取！", 1);
         return;
     }
-    const int32_t left = num(vantor::stored(K月卡), 2);
+    const int32_t left = num(K::活动月卡.value(), 2);
     // The card ends with its last claim.
-    Pelmor_SaveALoad::set(K月卡, left <= 1 ? json::array({false, false, 0}) : json::array({true, false, left - 1}));
-    L::活动月卡 = vantor::stored(K月卡);
+    K::活动月卡.write(left <= 1 ? json::array({false, false, 0}) : json::array({true, false, left - 1}));
     ledger().add_gold(100);
     tip(30, "+100元宝", 7);
     later({[] {
@@ -102,12 +99,12 @@ void claimMonthCard() {
 }
 
 void claimSignIn() {
-    const json signIn = vantor::stored(K签到);
+    const json signIn = K::每日活动签到.value();
     if (!flag(signIn, 0)) return;
     const int32_t d = num(signIn, 1), gold = vantor::toInt(double(d) * 2);
     ledger().add_gold(gold);
     tip(30, "+" + numText(gold) + "元宝", 7);
-    Pelmor_SaveALoad::set(K签到, json::array({false, vantor::toInt(double(d) + 1)}));
+    K::每日活动签到.write(json::array({false, vantor::toInt(double(d) + 1)}));
     later({[] {
         ledger().add_skills(10000);
         tip(30, "+10000技能点", 7);
@@ -116,7 +113,7 @@ void claimSignIn() {
 
 // A paid page: its record, currency, next pair and reward.
 struct PaidUse {
-    const std::string& key;
+    const K::Plain& key;
     bool gold;  // 元宝, else 银币
     int32_t nextA;
     bool nextBIsCost;  // next b: the cost paid, else a + 2 × b
@@ -124,7 +121,7 @@ struct PaidUse {
 };
 
 void claimPaid(const PaidUse& use) {
-    const json pair = vantor::stored(use.key);
+    const json pair = use.key.value();
     const int32_t a = num(pair, 0), b = num(pair, 1);
     const int64_t price = cost(use.key);
     const char* currency = use.gold ? "元宝" : "银币";
@@ -137,7 +134,7 @@ void claimPaid(const PaidUse& use) {
     if (c != 0) tip(30, "- " + numText(c) + currency, 4);
     // The next pair stops at the top of the range, where its cost can no longer be paid.
     const int32_t nextB = use.nextBIsCost ? c : vantor::capInt(int64_t(a) + 2 * int64_t(b));
-    Pelmor_SaveALoad::set(use.key, json::array({use.nextA, nextB}));
+    use.key.write(json::array({use.nextA, nextB}));
     later({use.reward});
 }
 
@@ -170,10 +167,10 @@ void HuoDongUiAs::build() {
     id5_yingzhan::openNum = self;
     id6_yaoqianshu::openNum = self;
     id7_kuangshidong::openNum = self;
-    paint(id[8], kClosed);
-    paint(id[9], kClosed);
-    paint(id[1], kChosen);
-    paint(time, kRed);
+    setColour(id[8], kClosed);
+    setColour(id[9], kClosed);
+    setColour(id[1], kChosen);
+    setColour(time, kRed);
     RewardMax = 1;
     if (wz) wz->valign = plat::VAlign::Top;
     if (GameZYUiAs::huodong) {
@@ -206,7 +203,7 @@ void HuoDongUiAs::choose(int page) {
         return;
     }
     RewardMax = page;
-    for (int p : kPages) paint(id[size_t(p)], p == page ? kChosen : kChoosable);
+    for (int p : kPages) setColour(id[size_t(p)], p == page ? kChosen : kChoosable);
     drawPage(page);
 }
 
@@ -214,9 +211,9 @@ void HuoDongUiAs::claim() {
     switch (RewardMax) {
         case 1: claimMonthCard(); break;
         case 3: claimSignIn(); break;
-        case 4: claimPaid({K祝福, true, 50, true, bless}); break;
-        case 6: claimPaid({K摇钱树, true, 1, true, shakeTree}); break;
-        case 7: claimPaid({K古矿洞, false, 500, false, digMine}); break;
+        case 4: claimPaid({K::每日活动祝福, true, 50, true, bless}); break;
+        case 6: claimPaid({K::每日活动摇钱树, true, 1, true, shakeTree}); break;
+        case 7: claimPaid({K::每日活动古矿洞, false, 500, false, digMine}); break;
         default: return;  // the duel page has no claim
     }
     drawPage(RewardMax);

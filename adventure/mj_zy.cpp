@@ -30,13 +30,10 @@ std::shared_ptr<T> part(const std::shared_ptr<plat::Sprite>& tree, const char* n
     return tree ? plat::as<T>(tree->childByName(name)) : nullptr;
 }
 
-void setText(const std::shared_ptr<plat::TextField>& t, int32_t v) {
-    if (t) t->setText(vantor::numText(v));
-}
+using plat::setText;
 
 void show(std::initializer_list<plat::DisplayPtr> controls, bool on) {
-    for (const auto& c : controls)
-        if (c) c->visible = on;
+    for (const auto& c : controls) plat::setShown(c, on);
 }
 }  // namespace
 
@@ -89,8 +86,8 @@ void mj_zy::mj_fb() {
 void mj_zy::refresh() {
     zl = realmPower();
     // In 64 bits: past level 4294967 the cost no longer fits and must not wrap negative.
-    if (mj.yb) mj.yb->setText(std::to_string(int64_t(500) * ListConstant::等级记录));
-    setText(mj.zl, zl);
+    setText(mj.yb, std::to_string(int64_t(500) * ListConstant::等级记录));
+    setText(mj.zl, vantor::numText(zl));
 }
 
 void mj_zy::mj_ksMouse() {
@@ -144,14 +141,14 @@ void mj_zy::JL_Exp_Time() {
     if (double(zl) - damage < 0) {
         Pelmor_GameTips(45, "秘境挑战失败", {.YanSe = 4});
         plat::Engine::get().tweens().kill(runTween);
-        if (mj.zl) mj.zl->setText("0");
+        setText(mj.zl, "0");
         cancelTimers();
         settle();
         return;
     }
     const int32_t experience = randomBetween(1, 100.0 * L);
     zl -= damage;
-    setText(mj.zl, zl);
+    setText(mj.zl, vantor::numText(zl));
     Add_RoleNum::getRoleNum->add_Exp(experience);
     Pelmor_GameTips(43, "战斗力 -" + vantor::numText(damage), {.YanSe = 4});
     Pelmor_GameTips(40, "经验 +" + vantor::numText(experience), {.YanSe = 8});

@@ -11,42 +11,21 @@
 #include "shell/GameUiList.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
+#include "shell/StoredKeys.h"
 #include "shell/TimeList.h"
 
 using nlohmann::json;
 using vantor::randomInt;
 using vantor::toInt;
+using K = StoredKeys;
 
 const std::shared_ptr<Add_RoleNum> Add_RoleNum::getRoleNum = std::make_shared<Add_RoleNum>();
 
 namespace {
 
-const std::string K元宝 = "Vantor_元宝记录";
-const std::string K银币 = "Vantor_银币记录";
-const std::string K经验 = "Vantor_经验记录";
-const std::string K等级 = "Vantor_等级记录";
-const std::string K道具 = "Vantor_道具记录";
-const std::string K道具上限 = "Vantor_道具上限记录";
-const std::string K未鉴定 = "Vantor_未鉴定记录";
-const std::string K游戏道具 = "Vantor_游戏道具记录";
-const std::string K游戏材料 = "Vantor_游戏材料记录";
-const std::string K游戏物品 = "Vantor_游戏物品记录";
-const std::string K任务地图 = "Vantor_任务地图进度记录";
-const std::string K礼包 = "Vantor_每日活动礼包";
-const std::string K技能点 = "Vantor_技能点记录";
-const std::string K被动技能 = "Vantor_被动技能记录";
-const std::string K总属性 = "Vantor_总属性记录";
-const std::string K装备等级 = "Vantor_装备等级记录";
-
 constexpr int64_t SkillPointCap = 2000000000;
 constexpr int32_t AreaLength = 10000;
-
-json stored(const std::string& key) {
-    auto v = Pelmor_SaveALoad::get(key);
-    return v ? *v : json();
-}
 
 // Element i of a stored array as an integer; 0 when missing.
 int32_t at(const json& a, size_t i) { return a.is_array() && i < a.size() ? toInt(a[i]) : 0; }
@@ -64,17 +43,6 @@ int32_t cut(int64_t v) { return vantor::capInt(v); }
 // An adding call never takes anything away: a negative amount changes nothing.
 bool negativeGain(int32_t n, bool add = true) { return add && n < 0; }
 
-void reload(ListConstant::Array& mirror, const std::string& key) { mirror = stored(key); }
-void reload(int32_t& mirror, const std::string& key) { mirror = toInt(stored(key)); }
-void reload(double& mirror, const std::string& key) { mirror = vantor::toReal(stored(key)); }
-
-// Writes a record and reads its mirror back from the store.
-template <class Mirror>
-void put(const std::string& key, json value, Mirror& mirror) {
-    Pelmor_SaveALoad::set(key, std::move(value));
-    reload(mirror, key);
-}
-
 // A balance after adding or paying n: pay mode refuses a result below 0, adding one
 // above cap.
 std::optional<int32_t> balance(int32_t have, int32_t n, bool add,
@@ -88,30 +56,23 @@ int32_t plus(int32_t have, int32_t n, bool add) { return cut(int64_t(have) + (ad
 
 // Element i of a stored array of n elements ± amount, written as a fresh array; the
 // other elements are carried over as they stand.
-void adjust(const std::string& key, ListConstant::Array& mirror, size_t n, int32_t i, int32_t amount, bool add) {
-    json rec = copyOf(mirror, n);
+void adjust(const K::Array& key, size_t n, int32_t i, int32_t amount, bool add) {
+    json rec = copyOf(key.mirror(), n);
     rec[size_t(i)] = plus(at(rec, size_t(i)), amount, add);
-    put(key, std::move(rec), mirror);
+    key.write(std::move(rec));
 }
 
 void tip(double height, const std::string& text, int colour) { Pelmor_GameTips(height, text, {.YanSe = colour}); }
 
-struct Attr {
-    const std::string key;
-    int32_t& mirror;
-};
 // Reroll order: the five attributes as stored, 气血 and 真气 in points × 100.
-std::array<Attr, 5> attrs() {
-    return {{{"Vantor_气血记录", ListConstant::气血记录},
-             {"Vantor_真气记录", ListConstant::真气记录},
-             {"Vantor_外功记录", ListConstant::外功记录},
-             {"Vantor_内功记录", ListConstant::内功记录},
-             {"Vantor_轻功记录", ListConstant::轻功记录}}};
-}
+const std::array<const K::Int*, 5> attrs{&K::气血记录, &K::真气记录, &K::外功记录, &K::内功记录, &K::轻功记录};
 
+void reloadSlots() {
+    for (int k = 1; k <= 8; ++k) K::slots[size_t(k)]->reload();
+}
 void reloadAttributesAndSlots() {
-    for (auto& a : attrs()) reload(a.mirror, a.key);
-    for (int k = 1; k <= 8; ++k) reload(Add_RoleNum::slotMirror(k), Add_RoleNum::slotKey(k));
+    for (const K::Int* a : attrs) a->reload();
+    reloadSlots();
 }
 
 // Splits `points` over n shares: each draw takes 1 to what is left, the last share
@@ -160,20 +121,20 @@ bool paySilver(int32_t n) { return n == 0 || Add_RoleNum::getRoleNum->add_ingot(
 
 bool Add_RoleNum::add_gold(Num NameNum, bool add) {
     if (negativeGain(NameNum, add)) return false;
-    const auto r = balance(toInt(stored(K元宝)), NameNum, add);
+    const auto r = balance(K::元宝记录.asInt(), NameNum, add);
     if (!r) return false;
-    put(K元宝, *r, ListConstant::元宝记录);
+    K::元宝记录.write(*r);
     return !add;
 }
 
 bool Add_RoleNum::add_ingot(Num NameNum, bool add) {
     if (negativeGain(NameNum, add)) return false;
-    const double have = vantor::toReal(stored(K银币));
+    const double have = K::银币记录.asReal();
     double r = have + (add ? 1.0 : -1.0) * NameNum;
     if (!add && r < 0) return false;
     // Silver is a whole 32-bit amount too; a balance already past the top is not cut down.
     if (r > INT32_MAX) r = std::max(have, double(INT32_MAX));
-    put(K银币, r, ListConstant::银币记录);
+    K::银币记录.write(r);
     return !add;
 }
 
@@ -181,35 +142,34 @@ bool Add_RoleNum::add_ingot(Num NameNum, bool add) {
 
 void Add_RoleNum::add_Exp(Num NameNum) {
     if (negativeGain(NameNum)) return;
-    const int32_t e = at(stored(K经验), 0);
+    const int32_t e = at(K::经验记录.value(), 0);
     const int32_t L = ListConstant::等级记录;
     const int64_t need = int64_t(L) * ListConstant::等级附加值;
     const int64_t sum = int64_t(e) + NameNum;
     if (sum <= need) {
-        Pelmor_SaveALoad::set(K经验, json::array({cut(sum), cut(need)}));
+        K::经验记录.write(json::array({cut(sum), cut(need)}));
     } else {
-        Pelmor_SaveALoad::set(K经验, json::array({cut(sum - need), cut((int64_t(L) + 1) * ListConstant::等级附加值)}));
-        put(K等级, cut(int64_t(L) + 1), ListConstant::等级记录);
+        K::经验记录.write(json::array({cut(sum - need), cut((int64_t(L) + 1) * ListConstant::等级附加值)}));
+        K::等级记录.write(cut(int64_t(L) + 1));
     }
-    reload(ListConstant::经验记录, K经验);
 }
 
 // ---------------------------------------------------------------- bag and unidentified store
 
 bool Add_RoleNum::add_item(Num NameNum, bool add) {
     if (negativeGain(NameNum, add)) return false;
-    const int32_t cap = toInt(stored(K道具上限));
-    const auto r = balance(at(stored(K道具), 0), NameNum, add, cap);
+    const int32_t cap = K::道具上限记录.asInt();
+    const auto r = balance(at(K::道具记录.value(), 0), NameNum, add, cap);
     if (!r) return false;
-    put(K道具, json::array({*r, cap}), ListConstant::道具记录);
+    K::道具记录.write(json::array({*r, cap}));
     return true;
 }
 
 bool Add_RoleNum::add_itemMax(Num NameNum, Num goldJ, bool add) {
     if (negativeGain(NameNum, add) || !payGold(goldJ)) return false;
-    const int32_t cap = plus(toInt(stored(K道具上限)), NameNum, add);
-    put(K道具上限, cap, ListConstant::道具上限记录);
-    put(K道具, json::array({at(stored(K道具), 0), cap}), ListConstant::道具记录);
+    const int32_t cap = plus(K::道具上限记录.asInt(), NameNum, add);
+    K::道具上限记录.write(cap);
+    K::道具记录.write(json::array({at(K::道具记录.value(), 0), cap}));
     return true;
 }
 
@@ -219,7 +179,7 @@ bool Add_RoleNum::add_RoleNullEquipmen(Num NameNum, bool add) {
     const int32_t cap = at(m, 1);
     const auto r = balance(at(m, 0), NameNum, add, cap);
     if (!r) return false;
-    put(K未鉴定, json::array({*r, cap}), ListConstant::未鉴定记录);
+    K::未鉴定记录.write(json::array({*r, cap}));
     return true;
 }
 
@@ -227,28 +187,28 @@ bool Add_RoleNum::add_RoleNullMaxEquipmen(Num NameNum, Num goldJ, bool add) {
     if (negativeGain(NameNum, add) || !payGold(goldJ)) return false;
     const auto& m = ListConstant::未鉴定记录;
     const int32_t cap = plus(at(m, 1), NameNum, add);
-    put(K未鉴定, json::array({at(m, 0), cap}), ListConstant::未鉴定记录);
+    K::未鉴定记录.write(json::array({at(m, 0), cap}));
     return true;
 }
 
 bool Add_RoleNum::add_stoneEquipmen(Num NameNum, Num ingot, bool add) {
     if (negativeGain(NameNum, add) || !paySilver(ingot)) return false;
-    adjust(K游戏道具, ListConstant::游戏道具记录, 2, 0, NameNum, add);
+    adjust(K::游戏道具记录, 2, 0, NameNum, add);
     return true;
 }
 
 // ---------------------------------------------------------------- materials and consumables
 
 void Add_RoleNum::add_Equipment_itemWP(Num NumMax, Num itemNum, bool additem) {
-    reload(ListConstant::游戏材料记录, K游戏材料);
+    K::游戏材料记录.reload();
     if (NumMax < 1 || NumMax > 8 || negativeGain(itemNum, additem)) return;
-    adjust(K游戏材料, ListConstant::游戏材料记录, 9, NumMax, itemNum, additem);
+    adjust(K::游戏材料记录, 9, NumMax, itemNum, additem);
 }
 
 void Add_RoleNum::add_BB_item(Num NumMax, Num item0Num, bool item0Boo) {
-    reload(ListConstant::游戏物品记录, K游戏物品);
+    K::游戏物品记录.reload();
     if (NumMax < 0 || NumMax > 8 || negativeGain(item0Num, item0Boo)) return;
-    adjust(K游戏物品, ListConstant::游戏物品记录, 9, NumMax, item0Num, item0Boo);
+    adjust(K::游戏物品记录, 9, NumMax, item0Num, item0Boo);
     const std::string name = NumMax == 0 ? "灵芝露" : NumMax == 1 ? "续命露" : "";
     tip(70, (item0Boo ? "+" : "-") + std::to_string(item0Num.v) + name, item0Boo ? 1 : 4);
 }
@@ -256,7 +216,7 @@ void Add_RoleNum::add_BB_item(Num NumMax, Num item0Num, bool item0Boo) {
 // ---------------------------------------------------------------- area progress
 
 void Add_RoleNum::add_TaskStrip(Num NumMax, bool NumBoo) {
-    reload(ListConstant::任务地图进度记录, K任务地图);
+    K::任务地图进度记录.reload();
     const auto& m = ListConstant::任务地图进度记录;
     const int32_t area = at(m, 0);
     json rec;
@@ -267,12 +227,12 @@ void Add_RoleNum::add_TaskStrip(Num NumMax, bool NumBoo) {
         const int64_t p = int64_t(at(m, 1)) + NumMax;
         rec = json::array({area, p >= AreaLength ? AreaLength : cut(p)});
     }
-    put(K任务地图, std::move(rec), ListConstant::任务地图进度记录);
+    K::任务地图进度记录.write(std::move(rec));
 }
 
 void Add_RoleNum::add_TaskStrip_Del() {
-    reload(ListConstant::任务地图进度记录, K任务地图);
-    put(K任务地图, json::array({at(ListConstant::任务地图进度记录, 0), 0}), ListConstant::任务地图进度记录);
+    K::任务地图进度记录.reload();
+    K::任务地图进度记录.write(json::array({at(ListConstant::任务地图进度记录, 0), 0}));
 }
 
 // ---------------------------------------------------------------- online gift
@@ -280,16 +240,17 @@ void Add_RoleNum::add_TaskStrip_Del() {
 void Add_RoleNum::add_LB_item(Num NumMax, bool LBitemDle) {
     const auto& m = ListConstant::每日活动礼包;
     if (LBitemDle) {
-        Pelmor_SaveALoad::set(K礼包, json::array({0, 0}));
+        K::每日活动礼包.storeOnly(json::array({0, 0}));
         ListConstant::礼包在线时间 = 0;
     } else if (clockNotStarted(m.is_array() && !m.empty() ? m[0] : json())) {
         // A found gift whose clock has not started yet is simply replaced.
-        Pelmor_SaveALoad::set(K礼包, json::array({0, NumMax.v}));
+        K::每日活动礼包.storeOnly(json::array({0, NumMax.v}));
         tip(80, "您获得了1个礼包", 8);
     } else {
         tip(80, "您有一个及时礼包，无法再次获得", 4);
     }
-    reload(ListConstant::每日活动礼包, K礼包);
+    // Also when nothing was written: the sync below sends the mirror's start stamp.
+    K::每日活动礼包.reload();
     // The sync stamps a new gift with the server time and counts its minutes down.
     TimeList::set_lognEvent();
 }
@@ -297,25 +258,25 @@ void Add_RoleNum::add_LB_item(Num NumMax, bool LBitemDle) {
 // ---------------------------------------------------------------- passive skills
 
 bool Add_RoleNum::add_skills(Num KillNum, bool KillBoo) {
-    reload(ListConstant::技能点记录, K技能点);
+    K::技能点记录.reload();
     if (negativeGain(KillNum, KillBoo)) return false;
     const auto r = balance(ListConstant::技能点记录, KillNum, KillBoo, SkillPointCap);
     if (!r) return false;
-    put(K技能点, *r, ListConstant::技能点记录);
+    K::技能点记录.write(*r);
     return true;
 }
 
 bool Add_RoleNum::add_skills_L(Num KillNum) {
-    reload(ListConstant::被动技能记录, K被动技能);
+    K::被动技能记录.reload();
     if (KillNum < 1 || KillNum > 6) return false;
     const size_t i = size_t(KillNum - 1);
     const int32_t l = at(ListConstant::被动技能记录, i);
     if (l < 0 || l >= Bd_SKill::MaxLevel) return false;
-    if (toInt(stored(K技能点)) < l + 1) return false;
+    if (K::技能点记录.asInt() < l + 1) return false;
     if (!add_skills(toInt(Bd_SKill::SkillArr[size_t(l) + 1]), false)) return false;
     json levels = copyOf(ListConstant::被动技能记录, 6);
     levels[i] = l + 1;
-    put(K被动技能, std::move(levels), ListConstant::被动技能记录);
+    K::被动技能记录.write(std::move(levels));
     return true;
 }
 
@@ -385,31 +346,13 @@ void Add_RoleNum::add_OffReward(Num timeNum) {
 // ---------------------------------------------------------------- equipment
 
 const std::string& Add_RoleNum::slotKey(int32_t slot) {
-    static const std::array<std::string, 9> keys{"",
-                                                 "Vantor_武器记录",
-                                                 "Vantor_帽子记录",
-                                                 "Vantor_衣服记录",
-                                                 "Vantor_裤子记录",
-                                                 "Vantor_鞋子记录",
-                                                 "Vantor_护腕记录",
-                                                 "Vantor_首饰记录",
-                                                 "Vantor_项链记录"};
-    return keys[slot >= 1 && slot <= 8 ? size_t(slot) : 0];
+    static const std::string none;
+    return slot >= 1 && slot <= 8 ? K::slots[size_t(slot)]->key() : none;
 }
 
 ListConstant::Array& Add_RoleNum::slotMirror(int32_t slot) {
     static ListConstant::Array none;
-    switch (slot) {
-        case 1: return ListConstant::武器记录;
-        case 2: return ListConstant::帽子记录;
-        case 3: return ListConstant::衣服记录;
-        case 4: return ListConstant::裤子记录;
-        case 5: return ListConstant::鞋子记录;
-        case 6: return ListConstant::护腕记录;
-        case 7: return ListConstant::首饰记录;
-        case 8: return ListConstant::项链记录;
-        default: return none;
-    }
+    return slot >= 1 && slot <= 8 ? K::slots[size_t(slot)]->mirror() : none;
 }
 
 Add_RoleNum::LevelBand Add_RoleNum::levelBand(int32_t playerLevel) {
@@ -465,11 +408,12 @@ Add_RoleNum::Equipmen Add_RoleNum::makeEquipmen(int32_t slot, int32_t nameIndex,
 bool Add_RoleNum::add_Equipmen(const Equipmen& piece, const EquipStyle& style) {
     const int32_t k = piece.slot;
     if (k < 1 || k > 8) return false;
-    const bool better = at(stored(slotKey(k)), 6) < toInt(std::string_view(piece.code));
+    const K::Array& worn = *K::slots[size_t(k)];
+    const bool better = at(worn.value(), 6) < toInt(std::string_view(piece.code));
     std::string text;
     int colour = 6;
     if (better) {
-        put(slotKey(k), json::array({piece.display, 0, 0, 0, 0, 0, piece.code}), slotMirror(k));
+        worn.write(json::array({piece.display, 0, 0, 0, 0, 0, piece.code}));
         add_RoleQuality(0);
         text = "您获得了一件  【" + piece.display + "】  ";
         colour = qualityTier(piece.quality).toastColour;
@@ -520,7 +464,7 @@ void Add_RoleNum::add_Equipment_BB(Num EquipmenSuiJi) {
     // 矿石, 材料, 麻 and 首领卷 are materials 5 to 8.
     static const char* const fields[4] = {"item1", "item2", "item3", "item4"};
     std::array<int64_t, 4> need{};
-    const json mats = stored(K游戏材料);
+    const json mats = K::游戏材料记录.value();
     for (size_t j = 0; j < 4; ++j) {
         need[j] = recipeValue(r, fields[j]) * L;
         if (at(mats, 5 + j) < need[j]) return;
@@ -538,7 +482,7 @@ void Add_RoleNum::add_Equipment_BB(Num EquipmenSuiJi) {
 }
 
 bool Add_RoleNum::add_Equipment_WZ(Num EquipmenNum, bool /*demoBoo*/, Num demoNum) {
-    reload(ListConstant::游戏物品记录, K游戏物品);
+    K::游戏物品记录.reload();
     if (EquipmenNum != 9 || !recipe(EquipmenNum)) return false;
     // 野草, 山草, 水草 and 仙草 are materials 1 to 4.
     static const char* const fields[4] = {"item1", "item2", "item3", "item4"};
@@ -551,26 +495,25 @@ bool Add_RoleNum::add_Equipment_WZ(Num EquipmenNum, bool /*demoBoo*/, Num demoNu
     const std::string made = "成功制造 +" + std::to_string(demoNum.v) + name;
     tip(70, made, 1);
     bagLog(made + " \n");
-    adjust(K游戏物品, ListConstant::游戏物品记录, 9, 1, demoNum, true);
+    adjust(K::游戏物品记录, 9, 1, demoNum, true);
     return true;
 }
 
 void Add_RoleNum::bagLog(const std::string& line) {
-    if (openBB_nr) openBB_nr->setText(line + openBB_nr->text());
+    plat::prependText(openBB_nr, line);
 }
 
 // ---------------------------------------------------------------- reroll and upgrades
 
 bool Add_RoleNum::add_RoleQuality(Num goldJ) {
     if (!payGold(goldJ)) return false;
-    put(K总属性, 100, ListConstant::总属性记录);
+    K::总属性记录.write(100);
     // One point of each attribute is fixed; the other 95 are drawn.
     const auto share = split<5>(95);  // 气血, 轻功, 外功, 内功, then 真气 takes the rest
     const std::array<int32_t, 5> base{(1 + share[0]) * 100, (1 + share[4]) * 100, 1 + share[2], 1 + share[3],
                                       1 + share[1]};
-    auto as = attrs();
-    for (size_t i = 0; i < as.size(); ++i) Pelmor_SaveALoad::set(as[i].key, base[i]);
-    reloadAttributesAndSlots();
+    for (size_t i = 0; i < attrs.size(); ++i) attrs[i]->write(base[i]);
+    reloadSlots();
     for (int k = 1; k <= 8; ++k) add_RoleEquipmen(k);
     return true;
 }
@@ -579,19 +522,19 @@ void Add_RoleNum::add_RoleEquipmen(Num idNum) {
     reloadAttributesAndSlots();
     const int32_t k = idNum;
     if (k < 1 || k > 8) return;
-    const json& rec = slotMirror(k);
+    const K::Array& slot = *K::slots[size_t(k)];
+    const json& rec = slot.mirror();
     // Parts [1] 气血, [2] 轻功, [3] 外功, [4] 内功, [5] 真气 take the rest.
     const auto part = split<5>(at(rec, 6));
     json next = copyOf(rec, 7);
     for (size_t i = 0; i < 5; ++i) next[i + 1] = part[i];
-    put(slotKey(k), std::move(next), slotMirror(k));
+    slot.write(std::move(next));
 
-    auto as = attrs();
     const std::array<int64_t, 5> gain{int64_t(part[0]) * 100, int64_t(part[4]) * 100, part[2], part[3], part[1]};
-    for (size_t i = 0; i < as.size(); ++i) put(as[i].key, cut(as[i].mirror + gain[i]), as[i].mirror);
+    for (size_t i = 0; i < attrs.size(); ++i) attrs[i]->write(cut(attrs[i]->mirror() + gain[i]));
     const double total = ListConstant::气血记录 / 100.0 + ListConstant::真气记录 / 100.0 + ListConstant::外功记录 +
                          ListConstant::内功记录 + ListConstant::轻功记录;
-    put(K总属性, toInt(total), ListConstant::总属性记录);
+    K::总属性记录.write(toInt(total));
 }
 
 void Add_RoleNum::add_EquipmenUP(Num EquipmenNum, Num EquipmenLV, bool add) {
@@ -601,6 +544,6 @@ void Add_RoleNum::add_EquipmenUP(Num EquipmenNum, Num EquipmenLV, bool add) {
     json levels = copyOf(ListConstant::装备等级记录, 9);
     for (size_t i = 1; i < 9; ++i) levels[i] = at(levels, i);
     levels[size_t(k)] = plus(at(levels, size_t(k)), EquipmenLV, add);
-    put(K装备等级, std::move(levels), ListConstant::装备等级记录);
+    K::装备等级记录.write(std::move(levels));
     add_RoleQuality(0);
 }

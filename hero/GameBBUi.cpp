@@ -47,16 +47,9 @@ const char* const itemField[5] = {"", "item1", "item2", "item3", "item4"};
 int element(const nlohmann::json& a, size_t i) { return a.is_array() && i < a.size() ? toInt(a[i]) : 0; }
 int numberIn(const GameBBUi::Text& t) { return t ? toInt(std::string_view(t->text())) : 0; }
 
-void setText(const GameBBUi::Text& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-template <class T>
-void setShown(const std::shared_ptr<T>& o, bool shown) {
-    if (o) o->visible = shown;
-}
-void setColour(const GameBBUi::Text& t, uint32_t rgb) {
-    if (t) t->setColor(rgb);
-}
+using plat::setColour;
+using plat::setShown;
+using plat::setText;
 
 const char* const herbNames[5] = {"", "野草", "山草", "水草", "仙草"};
 const char* const gearNames[5] = {"", "矿石", "材料", "麻", "首领卷"};

@@ -9,10 +9,9 @@
 #include "shell/McConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Json.h"
-#include "shell/Pelmor_SaveALoad.h"
 #include "shell/Pelmor_Tween.h"
 #include "shell/Random.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using L = ListConstant;
 
@@ -21,12 +20,9 @@ namespace {
 constexpr uint32_t kNameColour = 0x00FFFF;
 const char* const kQuestionnaire = "assets/data/rolescript/role.json";
 
-void show(const plat::DisplayPtr& o, bool on) {
-    if (o) o->visible = on;
-}
-void put(const GameCJUi::Text& t, const std::string& s) {
-    if (t) t->setText(s);
-}
+using plat::setShown;
+using plat::setText;
+
 // Every toast of this screen sits where most of the game's do.
 void tip(int id, int colour) {
     const auto& texts = TipsScript::Tips_Script();
@@ -83,13 +79,13 @@ void GameCJUiAs::build() {
     RoleIDNum.set_InputOne(prompt, McConstant::maxStagea, 0.36, 0.416, 1, 5, 0);
     RoleIDNum.stageText->setColor(kNameColour);
 
-    show(id1, false);
-    show(xz, false);
+    setShown(id1, false);
+    setShown(xz, false);
     for (size_t k = 1; k < xzs.size(); ++k) {
-        show(xzs[k], false);
-        show(xzw[k], false);
+        setShown(xzs[k], false);
+        setShown(xzw[k], false);
     }
-    put(id3, "");
+    setText(id3, "");
 
     // The first question waits for both the file and 100 ms, whichever comes last.
     std::weak_ptr<GameCJUiAs> weak = weak_from_this();
@@ -125,17 +121,17 @@ int32_t GameCJUiAs::questions() const { return jsonRoleArray ? int32_t(jsonRoleA
 void GameCJUiAs::roleList(int32_t Id) {
     if (!jsonRoleArray || Id < 0) return;
     const size_t q = size_t(Id);
-    put(id3, jsonRoleArray->field(q, "Title"));
-    put(xzw[1], jsonRoleArray->field(q, "Content1"));
-    put(xzw[2], jsonRoleArray->field(q, "Content2"));
-    show(xzs[1], true);
-    show(xzs[2], true);
-    for (size_t k = 1; k < xzw.size(); ++k) show(xzw[k], true);
+    setText(id3, jsonRoleArray->field(q, "Title"));
+    setText(xzw[1], jsonRoleArray->field(q, "Content1"));
+    setText(xzw[2], jsonRoleArray->field(q, "Content2"));
+    setShown(xzs[1], true);
+    setShown(xzs[2], true);
+    for (size_t k = 1; k < xzw.size(); ++k) setShown(xzw[k], true);
     for (size_t k = 3; k < xzs.size(); ++k) {
         const std::string content = jsonRoleArray->field(q, ("Content" + std::to_string(k)).c_str());
         const bool absent = content == "0";
-        put(xzw[k], absent ? "" : content);
-        show(xzs[k], !absent);
+        setText(xzw[k], absent ? "" : content);
+        setShown(xzs[k], !absent);
     }
 }
 
@@ -175,14 +171,14 @@ void GameCJUiAs::nameStage() {
     const std::string name = drawName();
     GameCJUi_Spr::timu = nameStageStart;
     for (size_t k = 1; k < xzs.size(); ++k) {
-        show(xzs[k], false);
-        show(xzw[k], false);
+        setShown(xzs[k], false);
+        setShown(xzw[k], false);
     }
-    put(id3, "    大侠请问高姓大名？");
+    setText(id3, "    大侠请问高姓大名？");
     if (id3) id3->y += 10;
-    show(id1, true);
+    setShown(id1, true);
     plat::Engine::get().topStage().addChild(RoleIDNum.stageText);
-    show(xz, true);
+    setShown(xz, true);
     RoleIDNum.stageText->setText(name);
 }
 
@@ -190,10 +186,10 @@ void GameCJUiAs::confirm() {
     const std::string name = RoleIDNum.stageText->text();
     if (name.empty() || name == prompt) {
         if (nameSj == 1) {
-            put(id3, "    大侠您输入的名字有误，在输入一次哦！");
+            setText(id3, "    大侠您输入的名字有误，在输入一次哦！");
             nameSj = 0;
         } else {
-            put(id3, "   可能您输入的名字不对，核对下再次输入！");
+            setText(id3, "   可能您输入的名字不对，核对下再次输入！");
             nameSj = 1;
         }
         return tip(102, 4);
@@ -201,7 +197,7 @@ void GameCJUiAs::confirm() {
     GameUiUp("GameZYUi", "GameCJUi");
     Data_RoleName(1, name);
     RoleIDNum.stageText->removeFromParent();
-    Pelmor_SaveALoad::set("Vantor_是否第一次登录记录", 1);
+    StoredKeys::是否第一次登录记录.write(1);
     Add_RoleNum::getRoleNum->add_RoleQuality(0);
     tip(20002, 2);
 }
@@ -209,15 +205,9 @@ void GameCJUiAs::confirm() {
 // ---------------------------------------------------------------- name records
 
 Data_RoleName::Data_RoleName(int32_t id, const std::string& NameStr) {
-    struct Record {
-        const char* key;
-        std::string* mirror;
-    };
-    static const Record records[] = {
-        {"Vantor_姓名记录", &L::姓名记录}, {"Vantor_正室记录", &L::正室记录}, {"Vantor_结交记录", &L::结交记录},
-        {"Vantor_门派记录", &L::门派记录}, {"Vantor_绝学记录", &L::绝学记录}, {"Vantor_仇敌记录", &L::仇敌记录}};
+    using K = StoredKeys;
+    static const K::Text* const records[] = {&K::姓名记录, &K::正室记录, &K::结交记录,
+                                             &K::门派记录, &K::绝学记录, &K::仇敌记录};
     if (id < 1 || id > int32_t(std::size(records))) return;
-    const Record& r = records[id - 1];
-    Pelmor_SaveALoad::set(r.key, NameStr);
-    *r.mirror = vantor::storedText(r.key);
+    records[id - 1]->write(NameStr);
 }

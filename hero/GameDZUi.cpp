@@ -11,7 +11,7 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Tween.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using vantor::toInt;
 using L = ListConstant;
@@ -113,7 +113,7 @@ void GameDZUiAs::GameDZEvent() {
     for (size_t k = 1; k <= 8; ++k) {
         const int32_t level = intAt(L::装备等级记录, k);
         const Worn w = wornIn(int32_t(k));
-        if (an[k]) an[k]->visible = w.name != "无" && stonePrice(level) <= S && double(silverPrice(level)) <= M;
+        plat::setShown(an[k], w.name != "无" && stonePrice(level) <= S && double(silverPrice(level)) <= M);
         EngineXQ(k, level, S, M);
         EngineName(k, w.name, w.code, level);
     }
@@ -149,9 +149,9 @@ void GameDZUiAs::onTouch(plat::TouchEvent& e) {
 }
 
 bool GameDZUiAs::affordable(int32_t level) {
-    const int64_t stones = intAt(vantor::stored("Vantor_游戏道具记录"), 0);
+    const int64_t stones = intAt(StoredKeys::游戏道具记录.value(), 0);
     const int64_t silver = silverPrice(level);
-    return stonePrice(level) <= stones && silver <= INT32_MAX && double(silver) <= vantor::storedReal("Vantor_银币记录");
+    return stonePrice(level) <= stones && silver <= INT32_MAX && double(silver) <= StoredKeys::银币记录.asReal();
 }
 
 void GameDZUiAs::UpDel(int32_t k, const std::string& name, int32_t code) {

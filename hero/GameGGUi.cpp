@@ -84,9 +84,8 @@ void tip(double height, const std::string& text, int colour) { Pelmor_GameTips(h
 void close() { GameUiList("GameGGUi", false); }
 
 // A layout without some child still opens; the missing part is simply not there.
-void put(const std::shared_ptr<plat::TextField>& t, std::string text) {
-    if (t) t->setText(std::move(text));
-}
+using plat::setText;
+// A hidden button takes no touch either.
 void show(const std::shared_ptr<plat::Button>& b, bool on) {
     if (!b) return;
     b->visible = on;
@@ -191,8 +190,8 @@ std::shared_ptr<GameGGUiAs> GameGGUiAs::create(const std::string& BT, const std:
 }
 
 void GameGGUiAs::build() {
-    put(id2, BT);
-    put(id3, WZ);
+    setText(id2, BT);
+    setText(id3, WZ);
     if (id3) {
         id3->setFontSize(12);
         id3->valign = plat::VAlign::Top;
@@ -208,7 +207,7 @@ void GameGGUiAs::build() {
         gift.矿石 = upTo(g);
         gift.材料 = upTo(g);
         gift.麻 = upTo(g);
-        put(id3, "您可以领取以下道具:\n经验：" + numText(gift.经验) + "\n野草：" + numText(gift.野草) + "\n矿石：" +
+        setText(id3, "您可以领取以下道具:\n经验：" + numText(gift.经验) + "\n野草：" + numText(gift.野草) + "\n矿石：" +
                      numText(gift.矿石) + "\n材料：" + numText(gift.材料) + "\n麻：" + numText(gift.麻));
     }
 
@@ -269,13 +268,13 @@ void GameGGUiAs::buyBoost(int32_t mark, int32_t B) {
     raiseBoost(mark);
     const std::string percent = boostPercent(mark);
     tip(80, b.toast + percent, 2);
-    put(id3, b.text + numText(B - 5) + "\n使用剩余： " + numText(B - 10) + b.label + percent);
+    setText(id3, b.text + numText(B - 5) + "\n使用剩余： " + numText(B - 10) + b.label + percent);
     ledger().add_gold(5, false);
 }
 
 void GameGGUiAs::buyDew(int32_t B) {
     ledger().add_BB_item(0, 50000);
-    put(id3, "    支付10元宝，购买1个自动恢复为5w血的灵芝露\n    请确认是否要购买!\n\n当前元宝： " + numText(B - 10) +
+    setText(id3, "    支付10元宝，购买1个自动恢复为5w血的灵芝露\n    请确认是否要购买!\n\n当前元宝： " + numText(B - 10) +
                  "\n使用剩余： " + numText(B - 20) + "\n当前灵之露： " + numText(at(L::游戏物品记录, 0)));
     ledger().add_gold(10, false);
 }

@@ -11,16 +11,13 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Tween.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/tefaUi.h"
 
 using vantor::toInt;
 using L = ListConstant;
 
 namespace {
-
-const std::string K技能点 = "Vantor_技能点记录";
-const std::string K被动技能 = "Vantor_被动技能记录";
 
 int32_t levelOf(int k) {
     const nlohmann::json& a = L::被动技能记录;
@@ -88,13 +85,13 @@ std::string GameNGUiAs::costText(int32_t level) {
 }
 
 void GameNGUiAs::GameNGEvent() {
-    L::技能点记录 = vantor::storedInt(K技能点);
-    if (wx) wx->setText(std::to_string(L::技能点记录));
-    L::被动技能记录 = vantor::stored(K被动技能);
+    StoredKeys::技能点记录.reload();
+    plat::setText(wx, std::to_string(L::技能点记录));
+    StoredKeys::被动技能记录.reload();
     for (int k = 1; k <= 6; ++k) {
         const int32_t level = levelOf(k);
-        if (idn[size_t(k)]) idn[size_t(k)]->setText(bonusText(k, level));
-        if (idm[size_t(k)]) idm[size_t(k)]->setText(costText(level));
+        plat::setText(idn[size_t(k)], bonusText(k, level));
+        plat::setText(idm[size_t(k)], costText(level));
     }
 }
 
@@ -110,7 +107,7 @@ void GameNGUiAs::onTouch(plat::TouchEvent& e) {
 void GameNGUiAs::upgrade(int k) {
     const int32_t level = levelOf(k);
     if (level == Bd_SKill::MaxLevel) return tip("该被动技能已经满级", 4);
-    if (int64_t(vantor::storedInt(K技能点)) < int64_t(level) + 1) return tip("对不起，您的技能点不足。", 4);
+    if (int64_t(StoredKeys::技能点记录.asInt()) < int64_t(level) + 1) return tip("对不起，您的技能点不足。", 4);
     if (Add_RoleNum::getRoleNum->add_skills_L(k)) tip("该被动技能提升成功", 1);
     else tip("技能点不足，该被动技能提升失败", 4);
 }

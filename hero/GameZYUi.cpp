@@ -15,7 +15,7 @@
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Random.h"
 #include "shell/ScreenHolds.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/tefaUi.h"
 #include "platform/time/Engine.h"
 
@@ -73,16 +73,9 @@ GameZYUi::GameZYUi() {
 
 namespace {
 // A broken layout may lack a child: the screen then runs without it.
-void put(const GameZYUi::Text& t, std::string text) {
-    if (t) t->setText(std::move(text));
-}
-void paint(const GameZYUi::Text& t, uint32_t rgb) {
-    if (t) t->setColor(rgb);
-}
-template <class T>
-void show(const std::shared_ptr<T>& o, bool visible) {
-    if (o) o->visible = visible;
-}
+using plat::setColour;
+using plat::setShown;
+using plat::setText;
 void barWidth(const std::shared_ptr<plat::Image>& bar, double full, double part, double whole) {
     if (!bar) return;
     const double f = whole > 0 ? std::clamp(part / whole, 0.0, 1.0) : 0.0;
@@ -100,30 +93,13 @@ void scriptTip(double height, int id, int colour) {
 
 Add_RoleNum& ledger() { return *Add_RoleNum::getRoleNum; }
 
-// Storage keys of the mirrors the loop reloads every frame, made once.
-struct Keys {
-    static std::string k(const char* name) { return std::string("Vantor_") + name; }
-    const std::string 被动技能 = k("被动技能记录"), 技能点 = k("技能点记录"), 银币 = k("银币记录"),
-                      元宝 = k("元宝记录"), 姓名 = k("姓名记录"), 正室 = k("正室记录"), 结交 = k("结交记录"),
-                      门派 = k("门派记录"), 绝学 = k("绝学记录"), 仇敌 = k("仇敌记录"), 等级 = k("等级记录"),
-                      修为 = k("修为记录"), 气血 = k("气血记录"), 真气 = k("真气记录"), 外功 = k("外功记录"),
-                      内功 = k("内功记录"), 轻功 = k("轻功记录"), 善恶 = k("善恶记录"), 关卡 = k("关卡记录"),
-                      月卡 = k("活动月卡"), 地图进度 = k("任务地图进度记录"), 装备等级 = k("装备等级记录"),
-                      游戏道具 = k("游戏道具记录"), 经验 = k("经验记录"), 道具 = k("道具记录"),
-                      未鉴定 = k("未鉴定记录"), VIP = k("VIP记录");
-};
-const Keys& keys() {
-    static const Keys k;
-    return k;
-}
-
 // The bonus of passive skill k at its current level.
 int64_t skillBonus(size_t k) {
     const int32_t level = at(L::被动技能记录, k);
     return level >= 0 && size_t(level) < Bd_SKill::SkillNum.size() ? Bd_SKill::SkillNum[size_t(level)] : 0;
 }
-int32_t withBonus(const std::string& key, int64_t bonus) {
-    return toInt(double(int64_t(vantor::storedInt(key)) + bonus));
+int32_t withBonus(const StoredKeys::Int& key, int64_t bonus) {
+    return toInt(double(int64_t(key.asInt()) + bonus));
 }
 
 constexpr uint32_t kGrey = 0x999999, kGreen = 0x00FF00, kRed = 0xFF0000, kWhite = 0xFFFFFF, kOrange = 0xFF9933,
@@ -173,7 +149,7 @@ void GameZYUiAs::build() {
     if (itemt) itemtW = itemt->width();
     barWidth(expt, exptW, 0, 1);
     barWidth(itemt, itemtW, 0, 1);
-    put(id2, L::当前版本号);
+    setText(id2, L::当前版本号);
 
     const auto& tree = GameZYUi_Spr::spr_GameZYUi;
     std::weak_ptr<GameZYUiAs> weak = weak_from_this();
@@ -188,9 +164,9 @@ void GameZYUiAs::build() {
     renwu = childNamed<plat::Sprite>("renwu");
     huodong = childNamed<plat::Sprite>("huodong");
 
-    show(buff[5], false);
-    show(bfn[5], false);
-    put(buff[4], "经济");
+    setShown(buff[5], false);
+    setShown(bfn[5], false);
+    setText(buff[4], "经济");
 
     if (xx) xxXY = toInt(xx->x);
     if (it[6]) it6XY = toInt(it[6]->x);
@@ -227,38 +203,28 @@ void GameZYUiAs::GameZYEvent() {
 }
 
 void GameZYUiAs::reloadMirrors() {
-    using vantor::stored;
-    using vantor::storedInt;
-    using vantor::storedText;
-    const Keys& k = keys();
-    L::被动技能记录 = stored(k.被动技能);
-    L::技能点记录 = storedInt(k.技能点);
-    L::银币记录 = vantor::storedReal(k.银币);
-    L::元宝记录 = storedInt(k.元宝);
-    L::姓名记录 = storedText(k.姓名);
-    L::正室记录 = storedText(k.正室);
-    L::结交记录 = storedText(k.结交);
-    L::门派记录 = storedText(k.门派);
-    L::绝学记录 = storedText(k.绝学);
-    L::仇敌记录 = storedText(k.仇敌);
-    L::等级记录 = storedInt(k.等级);
-    L::修为记录 = storedInt(k.修为);
+    using K = StoredKeys;
+    K::被动技能记录.reload();
+    K::技能点记录.reload();
+    K::银币记录.reload();
+    K::元宝记录.reload();
+    for (const K::Text* k : {&K::姓名记录, &K::正室记录, &K::结交记录, &K::门派记录, &K::绝学记录, &K::仇敌记录})
+        k->reload();
+    K::等级记录.reload();
+    K::修为记录.reload();
+    // The attributes shown are the stored base plus the passive-skill bonus.
     const int64_t all = skillBonus(5);
-    L::气血记录 = withBonus(k.气血, 100 * skillBonus(0) + 100 * all);
-    L::真气记录 = withBonus(k.真气, 100 * skillBonus(1) + 100 * all);
-    L::外功记录 = withBonus(k.外功, skillBonus(2) + all);
-    L::内功记录 = withBonus(k.内功, skillBonus(3) + all);
-    L::轻功记录 = withBonus(k.轻功, skillBonus(4) + all);
-    L::善恶记录 = storedInt(k.善恶);
-    L::关卡记录 = storedInt(k.关卡);
-    L::活动月卡 = stored(k.月卡);
-    L::任务地图进度记录 = stored(k.地图进度);
-    L::装备等级记录 = stored(k.装备等级);
-    L::游戏道具记录 = stored(k.游戏道具);
-    L::经验记录 = stored(k.经验);
-    L::道具记录 = stored(k.道具);
-    L::未鉴定记录 = stored(k.未鉴定);
-    L::VIP记录 = storedInt(k.VIP);
+    L::气血记录 = withBonus(K::气血记录, 100 * skillBonus(0) + 100 * all);
+    L::真气记录 = withBonus(K::真气记录, 100 * skillBonus(1) + 100 * all);
+    L::外功记录 = withBonus(K::外功记录, skillBonus(2) + all);
+    L::内功记录 = withBonus(K::内功记录, skillBonus(3) + all);
+    L::轻功记录 = withBonus(K::轻功记录, skillBonus(4) + all);
+    K::善恶记录.reload();
+    K::关卡记录.reload();
+    for (const K::Array* k : {&K::活动月卡, &K::任务地图进度记录, &K::装备等级记录, &K::游戏道具记录, &K::经验记录,
+                              &K::道具记录, &K::未鉴定记录})
+        k->reload();
+    K::VIP记录.reload();
     // A dew never takes health away, however high the level.
     L::续命露 = vantor::capInt(int64_t(1000) * L::等级记录);
 }
@@ -266,33 +232,33 @@ void GameZYUiAs::reloadMirrors() {
 void GameZYUiAs::writeTexts() {
     const std::string* names[] = {nullptr, &L::姓名记录, &L::正室记录, &L::结交记录,
                                   &L::门派记录, &L::绝学记录, &L::仇敌记录};
-    for (size_t i = 1; i < name.size(); ++i) put(name[i], *names[i]);
-    put(vip, "VIP: " + numText(L::VIP记录));
+    for (size_t i = 1; i < name.size(); ++i) setText(name[i], *names[i]);
+    setText(vip, "VIP: " + numText(L::VIP记录));
     const int32_t nums[] = {0, L::等级记录, L::修为记录, L::气血记录, L::真气记录,
                             L::外功记录, L::内功记录, L::轻功记录, L::善恶记录};
-    for (size_t i = 1; i < num.size(); ++i) put(num[i], numText(nums[i]));
+    for (size_t i = 1; i < num.size(); ++i) setText(num[i], numText(nums[i]));
 
     const int32_t unidentified = at(L::未鉴定记录, 0);
-    put(zbw, "(" + numText(unidentified) + "/" + numText(at(L::未鉴定记录, 1)) + ") ");
-    paint(zb, unidentified <= 0 ? kGrey : kGreen);
-    paint(zbw, unidentified <= 0 ? kGrey : kGreen);
-    put(gold, numText(L::元宝记录));
-    put(ingot, vantor::realText(L::银币记录));
-    put(sj1, plotTitle);
-    put(sj2, plot);
+    setText(zbw, "(" + numText(unidentified) + "/" + numText(at(L::未鉴定记录, 1)) + ") ");
+    setColour(zb, unidentified <= 0 ? kGrey : kGreen);
+    setColour(zbw, unidentified <= 0 ? kGrey : kGreen);
+    setText(gold, numText(L::元宝记录));
+    setText(ingot, vantor::realText(L::银币记录));
+    setText(sj1, plotTitle);
+    setText(sj2, plot);
 
     const double levels[] = {0, boosts::speed(), double(boosts::drop()), double(boosts::exp()),
                              double(boosts::economy()), double(boosts::shopping())};
-    for (size_t i = 1; i < bfn.size(); ++i) put(bfn[i], vantor::realText(boosts::percent(levels[i])) + "%");
-    put(dzzbw, numText(at(L::游戏道具记录, 0)));
+    for (size_t i = 1; i < bfn.size(); ++i) setText(bfn[i], vantor::realText(boosts::percent(levels[i])) + "%");
+    setText(dzzbw, numText(at(L::游戏道具记录, 0)));
 
     const int32_t e = at(L::经验记录, 0), cap = at(L::经验记录, 1);
-    put(exp, "剩余经验: " + std::to_string(int64_t(cap) - e));
-    paint(exp, kCyan);
-    put(item, numText(at(L::道具记录, 0)) + "/" + numText(at(L::道具记录, 1)));
+    setText(exp, "剩余经验: " + std::to_string(int64_t(cap) - e));
+    setColour(exp, kCyan);
+    setText(item, numText(at(L::道具记录, 0)) + "/" + numText(at(L::道具记录, 1)));
 }
 
-void GameZYUiAs::writeProgressText() { put(maxjdb, numText(toInt(L::进度百分比记录)) + "%"); }
+void GameZYUiAs::writeProgressText() { setText(maxjdb, numText(toInt(L::进度百分比记录)) + "%"); }
 
 void GameZYUiAs::settleFight() {
     ledger().add_item(1);
@@ -321,49 +287,49 @@ void GameZYUiAs::RoleSpeed() {
     TimerNum = 1 * (1 + (L::道具速度加速 + L::附加值速度加速 + L::系统加速) / 10);
     const double T = L::总属性记录;
     auto colour = [](double v, double base) { return v >= base / 2 ? kOrange : v >= base / 5 ? kLightBlue : kWhite; };
-    paint(num[3], colour(L::气血记录, 100 * T));
-    paint(num[4], colour(L::真气记录, 100 * T));
-    paint(num[5], colour(L::外功记录, T));
-    paint(num[6], colour(L::内功记录, T));
-    paint(num[7], colour(L::轻功记录, T));
+    setColour(num[3], colour(L::气血记录, 100 * T));
+    setColour(num[4], colour(L::真气记录, 100 * T));
+    setColour(num[5], colour(L::外功记录, T));
+    setColour(num[6], colour(L::内功记录, T));
+    setColour(num[7], colour(L::轻功记录, T));
 }
 
 void GameZYUiAs::writeBagLines() {
     const int32_t c = at(L::道具记录, 0);
-    for (int32_t i = 1; i <= 6; ++i) show(its[size_t(i)], i <= c);
-    show(its[7], c >= 7);
-    if (c >= 1 && c <= 6) put(its[size_t(c)], GameZYList::item + "X" + "1");
-    for (size_t i = 1; i < itw.size(); ++i) show(itw[i], false);
+    for (int32_t i = 1; i <= 6; ++i) setShown(its[size_t(i)], i <= c);
+    setShown(its[7], c >= 7);
+    if (c >= 1 && c <= 6) setText(its[size_t(c)], GameZYList::item + "X" + "1");
+    for (size_t i = 1; i < itw.size(); ++i) setShown(itw[i], false);
 }
 
 void GameZYUiAs::writeEquipmentRows() {
     L::附加值离线设置 = vantor::capInt(int64_t(L::附加值参数离线设置) * L::等级记录);
-    for (int32_t k = 1; k <= 8; ++k) Add_RoleNum::slotMirror(k) = vantor::stored(Add_RoleNum::slotKey(k));
+    for (int32_t k = 1; k <= 8; ++k) StoredKeys::slots[size_t(k)]->reload();
     for (size_t k = 1; k <= 8; ++k) {
         const json& slot = Add_RoleNum::slotMirror(int32_t(k));
         const int32_t u = at(L::装备等级记录, k), c = at(slot, 6);
         const double tenth = c / 10.0;
         const long q = std::lround(10 * (tenth - std::trunc(tenth)));
         const bool worn = q >= 1 && q <= 9;
-        show(dj[k], worn);
-        show(djn[k], worn);
+        setShown(dj[k], worn);
+        setShown(djn[k], worn);
         if (!worn) continue;
         const auto& tier = Add_RoleNum::qualityTier(int32_t(q));
         const std::string slotName = slot.is_array() && !slot.empty() ? vantor::toText(slot[0]) : std::string();
-        put(dj[k], std::string(tier.name) + " " + slotName + " + " + numText(u));
-        put(djn[k], std::to_string(int64_t(c) + u));
-        paint(dj[k], tier.colour);
-        paint(djn[k], tier.colour);
+        setText(dj[k], std::string(tier.name) + " " + slotName + " + " + numText(u));
+        setText(djn[k], std::to_string(int64_t(c) + u));
+        setColour(dj[k], tier.colour);
+        setColour(djn[k], tier.colour);
     }
 }
 
 void GameZYUiAs::showSidePanel() {
     if (StateName == 4) {
-        show(renwu, true);
-        show(huodong, false);
+        setShown(renwu, true);
+        setShown(huodong, false);
     } else if (StateName == 11) {
-        show(renwu, false);
-        show(huodong, true);
+        setShown(renwu, false);
+        setShown(huodong, true);
     }
 }
 
@@ -371,67 +337,76 @@ void GameZYUiAs::showSidePanel() {
 
 void GameZYUiAs::onTouch(plat::TouchEvent& e) {
     if (!e.began()) return;
-    // The order in which the controls are looked at; the first one touched acts.
-    const plat::DisplayObject* order[] = {it[2].get(),   it[3].get(),   it[4].get(),   it[5].get(),   zb.get(),
-                                          mcan[1].get(), mcan[2].get(), mcan[3].get(), mcan[4].get(), mcan[5].get(),
-                                          mcan[6].get(), it[6].get(),   xx.get(),      dzzb.get(),    buff[1].get(),
-                                          buff[2].get(), buff[3].get(), buff[4].get(), dzdz.get()};
-    size_t hit = 0;
-    while (hit < std::size(order) && !(order[hit] && e.beganOn(order[hit]))) ++hit;
-    switch (hit) {
-        case 0:
-            if (ledger().add_itemMax(1, 10)) scriptTip(80, 10002, 1);
-            else scriptTip(80, 101, 4);
-            break;
-        case 1:
-            if (ledger().add_RoleNullMaxEquipmen(1, 10)) scriptTip(80, 10003, 1);
-            else scriptTip(80, 101, 4);
-            break;
-        case 2: scriptTip(80, 10004, 4); break;
-        case 3: reroll(80); break;
-        case 4: identify(); break;
-        case 5:
-            secretRealmLabel(false);
-            StateName = 11;
-            monthCardPage();
-            closeArena();
-            break;
-        case 6:
-            secretRealmLabel(false);
-            GameUiList("GamePMUi");
-            break;
-        case 7:
-            secretRealmLabel(false);
-            GameUiList("GameBBUi");
-            closeArena();
-            break;
-        case 8:
-            secretRealmLabel(true);
-            StateName = 4;
-            closeArena();
-            break;
-        case 9:
-            reroll(20);
-            closeArena();
-            break;
-        case 10:
-            secretRealmLabel(false);
-            GameUiList("GameNGUi");
-            closeArena();
-            break;
-        case 11:
-            StateName = 11;
-            monthCardPage();
-            break;
-        case 12: toggleShopRow(); break;
-        case 13: GameUiList("GameDZUi"); break;
-        case 14:
-        case 15:
-        case 16:
-        case 17: offerBoost(int(hit) - 13); break;
-        case 18: GameUiList("GameBBUi"); break;
-        default: break;
-    }
+    // Each control with its action, in the order they are looked at; the first one
+    // touched acts.
+    struct Control {
+        const plat::DisplayObject* control;
+        void (*action)(GameZYUiAs&);
+    };
+    const Control controls[] = {
+        {it[2].get(),
+         [](GameZYUiAs&) {
+             if (ledger().add_itemMax(1, 10)) scriptTip(80, 10002, 1);
+             else scriptTip(80, 101, 4);
+         }},
+        {it[3].get(),
+         [](GameZYUiAs&) {
+             if (ledger().add_RoleNullMaxEquipmen(1, 10)) scriptTip(80, 10003, 1);
+             else scriptTip(80, 101, 4);
+         }},
+        {it[4].get(), [](GameZYUiAs&) { scriptTip(80, 10004, 4); }},
+        {it[5].get(), [](GameZYUiAs& s) { s.reroll(80); }},
+        {zb.get(), [](GameZYUiAs& s) { s.identify(); }},
+        {mcan[1].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             StateName = 11;
+             monthCardPage();
+             closeArena();
+         }},
+        {mcan[2].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             GameUiList("GamePMUi");
+         }},
+        {mcan[3].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             GameUiList("GameBBUi");
+             closeArena();
+         }},
+        {mcan[4].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(true);
+             StateName = 4;
+             closeArena();
+         }},
+        {mcan[5].get(),
+         [](GameZYUiAs& s) {
+             s.reroll(20);
+             closeArena();
+         }},
+        {mcan[6].get(),
+         [](GameZYUiAs&) {
+             secretRealmLabel(false);
+             GameUiList("GameNGUi");
+             closeArena();
+         }},
+        {it[6].get(),
+         [](GameZYUiAs&) {
+             StateName = 11;
+             monthCardPage();
+         }},
+        {xx.get(), [](GameZYUiAs& s) { s.toggleShopRow(); }},
+        {dzzb.get(), [](GameZYUiAs&) { GameUiList("GameDZUi"); }},
+        {buff[1].get(), [](GameZYUiAs& s) { s.offerBoost(1); }},
+        {buff[2].get(), [](GameZYUiAs& s) { s.offerBoost(2); }},
+        {buff[3].get(), [](GameZYUiAs& s) { s.offerBoost(3); }},
+        {buff[4].get(), [](GameZYUiAs& s) { s.offerBoost(4); }},
+        {dzdz.get(), [](GameZYUiAs&) { GameUiList("GameBBUi"); }},
+    };
+    for (const Control& c : controls)
+        if (c.control && e.beganOn(c.control)) return c.action(*this);
 }
 
 void GameZYUiAs::reroll(double height) {
@@ -486,11 +461,11 @@ void GameZYUiAs::offerBoost(int mark) {
 }
 
 void GameZYUiAs::collapseShopRow() {
-    for (size_t i = 2; i <= 5; ++i) show(it[i], false);
+    for (size_t i = 2; i <= 5; ++i) setShown(it[i], false);
     if (it[6] && it[2]) it[6]->x = it[2]->x - 25;
     if (xx && it[6]) xx->x = it[6]->x - 30;
-    put(xx, "开启");
-    paint(xx, kGreen);
+    setText(xx, "开启");
+    setColour(xx, kGreen);
 }
 
 void GameZYUiAs::toggleShopRow() {
@@ -500,17 +475,17 @@ void GameZYUiAs::toggleShopRow() {
         tip(80, "商城关闭", 4);
         return;
     }
-    for (size_t i = 2; i <= 5; ++i) show(it[i], true);
-    show(xx, true);
+    for (size_t i = 2; i <= 5; ++i) setShown(it[i], true);
+    setShown(xx, true);
     xx->x = xxXY;
     if (it[6]) it[6]->x = it6XY;
-    put(xx, "关闭");
-    paint(xx, kRed);
+    setText(xx, "关闭");
+    setColour(xx, kRed);
     tip(80, "商城开启", 2);
 }
 
 void GameZYUiAs::cycleMonthCardColour(size_t step) {
-    paint(it[6], kMonthCardColours[step % std::size(kMonthCardColours)]);
+    setColour(it[6], kMonthCardColours[step % std::size(kMonthCardColours)]);
     std::weak_ptr<GameZYUiAs> weak = weak_from_this();
     plat::setTimeout(300, [weak, step] {
         if (auto self = weak.lock()) self->cycleMonthCardColour(step + 1);

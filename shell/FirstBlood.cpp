@@ -14,18 +14,13 @@
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/ScreenHolds.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 
 using nlohmann::json;
-using vantor::stored;
-using vantor::storedInt;
-using vantor::storedText;
+using K = StoredKeys;
 
 namespace {
-void put(const std::string& name, json v) { Pelmor_SaveALoad::set("Vantor_" + name, std::move(v)); }
 json nine0() { return json::array({0, 0, 0, 0, 0, 0, 0, 0, 0}); }
-
-const char* const kSlots[] = {"武器记录", "帽子记录", "衣服记录", "裤子记录", "鞋子记录", "护腕记录", "首饰记录", "项链记录"};
 
 const char* const kUnsavedTip = "存档无法写入，本次进度将不会保存！";
 // The damaged file is kept beside the save; what plays now is a new game or, when an
@@ -61,8 +56,8 @@ std::shared_ptr<FirstBlood> FirstBlood::create() {
 
 void FirstBlood::start() {
     GameJZUi = std::make_shared<GameJZUi_Spr>();
-    auto first = Pelmor_SaveALoad::get("Vantor_是否第一次登录记录");
-    returning = first && first->is_number() && vantor::toInt(*first) == 1 && vantor::toReal(*first) == 1;
+    const json first = K::是否第一次登录记录.value();
+    returning = first.is_number() && vantor::toInt(first) == 1 && vantor::toReal(first) == 1;
     if (returning) {
         loadPath();
         Typefalse();
@@ -74,106 +69,104 @@ void FirstBlood::start() {
 }
 
 void FirstBlood::FirstBloodAll() {
-    put("姓名记录", "");
-    for (const char* k : {"正室记录", "结交记录", "门派记录", "绝学记录", "仇敌记录"}) put(k, "无");
-    put("等级记录", 1);
+    // The defaults go in first; the mirrors below are read back after them, the others
+    // by the main screen's first frame.
+    K::姓名记录.storeOnly("");
+    for (const K::Text* k : {&K::正室记录, &K::结交记录, &K::门派记录, &K::绝学记录, &K::仇敌记录}) k->storeOnly("无");
+    K::等级记录.storeOnly(1);
     // Needs the stored level.
-    put("经验记录", json::array({0, storedInt("Vantor_等级记录") * ListConstant::等级附加值}));
-    for (const char* k : {"修为记录", "善恶记录", "气血记录", "真气记录", "外功记录", "内功记录", "轻功记录"}) put(k, 0);
-    put("总属性记录", 100);
-    for (const char* k : kSlots) put(k, json::array({"无", 0, 0, 0, 0, 0, 0}));
-    put("装备等级记录", nine0());
-    put("元宝记录", 0);
-    put("银币记录", 0.0);
-    put("道具上限记录", kBagCapacity);
+    K::经验记录.storeOnly(json::array({0, K::等级记录.asInt() * ListConstant::等级附加值}));
+    for (const K::Int* k : {&K::修为记录, &K::善恶记录, &K::气血记录, &K::真气记录, &K::外功记录, &K::内功记录, &K::轻功记录})
+        k->storeOnly(0);
+    K::总属性记录.storeOnly(100);
+    for (int k = 1; k <= 8; ++k) K::slots[size_t(k)]->storeOnly(json::array({"无", 0, 0, 0, 0, 0, 0}));
+    K::装备等级记录.storeOnly(nine0());
+    K::元宝记录.storeOnly(0);
+    K::银币记录.storeOnly(0.0);
+    K::道具上限记录.storeOnly(kBagCapacity);
     // Needs the stored capacity.
-    put("道具记录", json::array({0, storedInt("Vantor_道具上限记录")}));
-    put("未鉴定记录", json::array({0, 3}));
-    put("游戏道具记录", json::array({0, 0}));
-    put("游戏材料记录", nine0());
-    put("游戏物品记录", json::array({200000, 0, 0, 0, 0, 0, 0, 0, 0}));
-    put("技能点记录", 0);
-    put("被动技能记录", json::array({0, 0, 0, 0, 0, 0}));
-    put("VIP记录", 0);
-    put("任务地图进度记录", json::array({1, 0}));
-    put("关卡记录", 1);
-    put("每日在线任务", 1);
-    put("每日在线任务进度", 0);
-    put("时间记录", 0);
-    put("每日奖励记录", 0);
-    put("每日活动礼包", json::array({0, 0}));
-    put("竞技场记录", json::array({0, 0}));
-    put("活动月卡", json::array({false, false, 0}));
-    put("每日活动签到", json::array({true, 1}));
-    put("每日活动祝福", json::array({0, 0}));
-    put("每日活动摇钱树", json::array({0, 0}));
-    put("每日活动古矿洞", json::array({0, 0}));
-    put("每日活动应战", true);
+    K::道具记录.storeOnly(json::array({0, K::道具上限记录.asInt()}));
+    K::未鉴定记录.storeOnly(json::array({0, 3}));
+    K::游戏道具记录.storeOnly(json::array({0, 0}));
+    K::游戏材料记录.storeOnly(nine0());
+    K::游戏物品记录.storeOnly(json::array({200000, 0, 0, 0, 0, 0, 0, 0, 0}));
+    K::技能点记录.storeOnly(0);
+    K::被动技能记录.storeOnly(json::array({0, 0, 0, 0, 0, 0}));
+    K::VIP记录.storeOnly(0);
+    K::任务地图进度记录.storeOnly(json::array({1, 0}));
+    K::关卡记录.storeOnly(1);
+    K::每日在线任务.storeOnly(1);
+    K::每日在线任务进度.storeOnly(0);
+    K::时间记录.storeOnly(0);
+    K::每日奖励记录.storeOnly(0);
+    K::每日活动礼包.storeOnly(json::array({0, 0}));
+    K::竞技场记录.storeOnly(json::array({0, 0}));
+    K::活动月卡.storeOnly(json::array({false, false, 0}));
+    K::每日活动签到.write(json::array({true, 1}));
+    K::每日活动祝福.write(json::array({0, 0}));
+    K::每日活动摇钱树.write(json::array({0, 0}));
+    K::每日活动古矿洞.write(json::array({0, 0}));
+    K::每日活动应战.write(true);
 
-    ListConstant::竞技场记录 = stored("Vantor_竞技场记录");
-    ListConstant::技能点记录 = storedInt("Vantor_技能点记录");
-    ListConstant::被动技能记录 = stored("Vantor_被动技能记录");
-    ListConstant::游戏材料记录 = stored("Vantor_游戏材料记录");
-    ListConstant::游戏物品记录 = stored("Vantor_游戏物品记录");
-    ListConstant::任务地图进度记录 = stored("Vantor_任务地图进度记录");
-    ListConstant::时间记录 = storedText("Vantor_时间记录");
-    ListConstant::每日奖励记录 = storedInt("Vantor_每日奖励记录");
-    ListConstant::总属性记录 = storedInt("Vantor_总属性记录");
-    ListConstant::关卡记录 = storedInt("Vantor_关卡记录");
-    ListConstant::每日在线任务 = storedInt("Vantor_每日在线任务");
-    ListConstant::每日在线任务进度 = storedInt("Vantor_每日在线任务进度");
-    ListConstant::装备等级记录 = stored("Vantor_装备等级记录");
-    ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
+    K::竞技场记录.reload();
+    K::技能点记录.reload();
+    K::被动技能记录.reload();
+    K::游戏材料记录.reload();
+    K::游戏物品记录.reload();
+    K::任务地图进度记录.reload();
+    K::时间记录.reload();
+    K::每日奖励记录.reload();
+    K::总属性记录.reload();
+    K::关卡记录.reload();
+    K::每日在线任务.reload();
+    K::每日在线任务进度.reload();
+    K::装备等级记录.reload();
+    K::每日活动礼包.reload();
 }
 
 void FirstBlood::loadPath() {
-    ListConstant::总属性记录 = storedInt("Vantor_总属性记录");
-    ListConstant::时间记录 = storedText("Vantor_时间记录");
-    ListConstant::银币记录 = vantor::storedReal("Vantor_银币记录");
+    K::总属性记录.reload();
+    K::时间记录.reload();
+    K::银币记录.reload();
     // Below level 1 a fight is worth nothing or less, so the hero could never rise again.
-    if (storedInt("Vantor_等级记录") < 1) put("等级记录", 1);
+    if (K::等级记录.asInt() < 1) K::等级记录.storeOnly(1);
     // Loot carried when the game was left is lost; the capacity stays. A capacity that is
     // no count would leave a bag that never fills, and the hero would never go to town;
     // one of 0 is full at every fill, and the hero would go nowhere else.
-    if (!vantor::answer::whole(stored("Vantor_道具上限记录"), 1, INT32_MAX)) put("道具上限记录", kBagCapacity);
-    put("道具记录", json::array({0, storedInt("Vantor_道具上限记录")}));
-    ListConstant::道具记录 = stored("Vantor_道具记录");
-    ListConstant::游戏道具记录 = stored("Vantor_游戏道具记录");
-    ListConstant::游戏材料记录 = stored("Vantor_游戏材料记录");
-    ListConstant::游戏物品记录 = stored("Vantor_游戏物品记录");
-    ListConstant::每日奖励记录 = storedInt("Vantor_每日奖励记录");
-    ListConstant::关卡记录 = storedInt("Vantor_关卡记录");
-    ListConstant::每日在线任务 = storedInt("Vantor_每日在线任务");
-    ListConstant::每日在线任务进度 = storedInt("Vantor_每日在线任务进度");
-    ListConstant::任务地图进度记录 = stored("Vantor_任务地图进度记录");
-    ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
-    if (stored("Vantor_竞技场记录").is_null()) put("竞技场记录", json::array({0, 0}));
+    if (!vantor::answer::whole(K::道具上限记录.value(), 1, INT32_MAX)) K::道具上限记录.storeOnly(kBagCapacity);
+    K::道具记录.write(json::array({0, K::道具上限记录.asInt()}));
+    K::游戏道具记录.reload();
+    K::游戏材料记录.reload();
+    K::游戏物品记录.reload();
+    K::每日奖励记录.reload();
+    K::关卡记录.reload();
+    K::每日在线任务.reload();
+    K::每日在线任务进度.reload();
+    K::任务地图进度记录.reload();
+    K::每日活动礼包.reload();
+    if (K::竞技场记录.value().is_null()) K::竞技场记录.storeOnly(json::array({0, 0}));
     // A name typed before the box dropped control characters and direction marks: the
     // game server refuses every arena write under it, which would read as a lost network.
-    if (const json name = stored("Vantor_姓名记录"); name.is_string()) {
+    if (const json name = K::姓名记录.value(); name.is_string()) {
         const std::string clean = typedOnly(name.get<std::string>());
-        if (clean != name.get<std::string>()) put("姓名记录", clean);
+        if (clean != name.get<std::string>()) K::姓名记录.storeOnly(clean);
     }
     // The sync sends this back as settime, which the server takes only as a decimal
     // integer: anything else would be refused at every attempt and hold the game paused.
-    if (!vantor::answer::serverTime(stored("Vantor_时间记录"))) {
-        put("时间记录", "0");
-        ListConstant::时间记录 = storedText("Vantor_时间记录");
-    }
+    if (!vantor::answer::serverTime(K::时间记录.value())) K::时间记录.write("0");
     // The online gift's start goes back as setQuestTime under the same rule. A start the
     // server would refuse becomes 0, a clock not started: the next answer starts it anew.
-    json gift = stored("Vantor_每日活动礼包");
+    json gift = K::每日活动礼包.value();
     if (gift.is_array() && !gift.empty() && !vantor::answer::serverTime(gift[0])) {
         gift[0] = 0;
-        put("每日活动礼包", gift);
-        ListConstant::每日活动礼包 = stored("Vantor_每日活动礼包");
+        K::每日活动礼包.write(gift);
     }
-    if (stored("Vantor_被动技能记录").is_null()) {
-        put("技能点记录", 0);
-        put("被动技能记录", json::array({0, 0, 0, 0, 0, 0}));
+    if (K::被动技能记录.value().is_null()) {
+        K::技能点记录.storeOnly(0);
+        K::被动技能记录.storeOnly(json::array({0, 0, 0, 0, 0, 0}));
     }
-    ListConstant::技能点记录 = storedInt("Vantor_技能点记录");
-    ListConstant::被动技能记录 = stored("Vantor_被动技能记录");
+    K::技能点记录.reload();
+    K::被动技能记录.reload();
 }
 
 void FirstBlood::waitForPlaces(bool newGame) {

@@ -32,7 +32,7 @@ void FirstBlood::lognEvent() {
         retryHandler_ = GameJZUi->spr_GameJZUi->addTouchHandler([weak](plat::TouchEvent& e) {
             auto self = weak.lock();
             if (!self || !self->GameJZUi || !e.beganOn(self->GameJZUi->an) || !self->GameJZUi->an->visible) return;
-            if (self->GameJZUi->wz) self->GameJZUi->wz->setText("网络连接中...");
+            plat::setText(self->GameJZUi->wz, "网络连接中...");
             self->GameJZUi->an->visible = false;
             self->lognEventNum = 0;
             self->lognEvent();
@@ -51,8 +51,8 @@ void FirstBlood::lognEvent() {
             return;
         }
         if (self->GameJZUi) {
-            if (self->GameJZUi->an) self->GameJZUi->an->visible = true;
-            if (self->GameJZUi->wz) self->GameJZUi->wz->setText("网络连接异常，请重试！");
+            plat::setShown(self->GameJZUi->an, true);
+            plat::setText(self->GameJZUi->wz, "网络连接异常，请重试！");
         }
         self->holdIdleCycle();
     };

@@ -12,8 +12,8 @@ GameJZUi_Spr::GameJZUi_Spr(bool Off_On) {
     McConstant::GameMaxSUi->addChild(spr_GameJZUi);
     wz = plat::as<plat::TextField>(spr_GameJZUi->findDescendant("wz"));
     an = spr_GameJZUi->findDescendant("an");
-    if (wz) wz->setText("网络连接中...");
-    if (an) an->visible = false;
+    plat::setText(wz, "网络连接中...");
+    plat::setShown(an, false);
 }
 
 void GameJZUi_Spr::toFront() {

@@ -16,7 +16,7 @@ void scaleTo(const Weak& panel, double scale, double seconds) {
 
 void Pelmor_Sprite::OnVis(const plat::DisplayPtr& AnNiuObj, const plat::DisplayPtr& bj) {
     if (!Vis_Null || !AnNiuObj) return;
-    if (bj) bj->visible = true;
+    plat::setShown(bj, true);
     AnNiuObj->visible = true;
     plat::Engine::get().tweens().killTweensOf(AnNiuObj.get());
     AnNiuObj->setScale(0.1);

@@ -6,18 +6,17 @@
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_SaveALoad.h"
-#include "shell/StoreMirror.h"
+#include "shell/StoredKeys.h"
 #include "shell/qdr_HttpClient.h"
 
 using nlohmann::json;
 
 void TimeList::set_TimeListSX(const std::string& MinuteAll) {
-    Pelmor_SaveALoad::set("Vantor_时间记录", MinuteAll);
-    ListConstant::时间记录 = vantor::storedText("Vantor_时间记录");
+    StoredKeys::时间记录.write(MinuteAll);
 }
 
 json TimeList::request(int select) {
-    ListConstant::时间记录 = vantor::storedText("Vantor_时间记录");
+    StoredKeys::时间记录.reload();
     const json& gift = ListConstant::每日活动礼包;
     json start = gift.is_array() && !gift.empty() ? gift[0] : json(0);
     return json{{"select", select}, {"settime", ListConstant::时间记录}, {"setQuestTime", start}};
@@ -67,17 +66,15 @@ void TimeList::handleAnswer(const Answer& server, const std::function<void()>& a
 
     if (dayStamp != ListConstant::每日奖励记录) {
         const int32_t before = ListConstant::每日奖励记录;
-        Pelmor_SaveALoad::set("Vantor_每日奖励记录", dayStamp);
-        ListConstant::每日奖励记录 = vantor::storedInt("Vantor_每日奖励记录");
-        json arena = vantor::stored("Vantor_竞技场记录");
+        StoredKeys::每日奖励记录.write(dayStamp);
+        json arena = StoredKeys::竞技场记录.value();
         json slot = arena.is_array() && !arena.empty() ? arena[0] : json(0);
-        Pelmor_SaveALoad::set("Vantor_竞技场记录", json::array({slot, 0}));
-        ListConstant::竞技场记录 = vantor::stored("Vantor_竞技场记录");
+        StoredKeys::竞技场记录.write(json::array({slot, 0}));
         // A new save takes its first stamp without a reset: its daily records are fresh.
         if (before != 0 && newDay) newDay();
     }
 
-    ListConstant::每日活动礼包 = vantor::stored("Vantor_每日活动礼包");
+    StoredKeys::每日活动礼包.reload();
     const json& gift = ListConstant::每日活动礼包;
     const json startV = gift.is_array() && gift.size() > 0 ? gift[0] : json(0);
     const int32_t length = gift.is_array() && gift.size() > 1 ? vantor::toInt(gift[1]) : 0;
@@ -85,8 +82,7 @@ void TimeList::handleAnswer(const Answer& server, const std::function<void()>& a
     if (notStarted && length == 0) {
         ListConstant::礼包在线时间 = 0;
     } else if (notStarted) {
-        Pelmor_SaveALoad::set("Vantor_每日活动礼包", json::array({serverTime, length}));
-        ListConstant::每日活动礼包 = vantor::stored("Vantor_每日活动礼包");
+        StoredKeys::每日活动礼包.write(json::array({serverTime, length}));
         ListConstant::礼包在线时间 = length - giftMinutes;
     } else if (length - giftMinutes <= 0) {
         ListConstant::公告标题 = "在线礼包奖励";

@@ -83,7 +83,7 @@ void tefaUi::onAnnouncement(const std::string& body) {
     auto board = gg_Ai::create(*text);
     ggSpr = board;
     McConstant::maxStagea->addChild(board);
-    if (board->gg) board->gg->visible = false;
+    plat::setShown(board->gg, false);
     std::weak_ptr<gg_Ai> weak = board;
     plat::setTimeout(500, [weak] {
         auto b = weak.lock();

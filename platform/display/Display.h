@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -223,6 +224,25 @@ private:
 template <class T>
 std::shared_ptr<T> as(const DisplayPtr& p) {
     return std::dynamic_pointer_cast<T>(p);
+}
+
+// Edits of a child that a layout may lack: on a missing child each does nothing (a read
+// gives ""), so a screen whose layout is short of a part runs without it.
+template <class T>  // a text field or a button
+void setText(const std::shared_ptr<T>& t, std::string text) {
+    if (t) t->setText(std::move(text));
+}
+// Puts text in front of what the field shows: the newest line of a log on top.
+inline void prependText(const std::shared_ptr<TextField>& t, const std::string& text) {
+    if (t) t->setText(text + t->text());
+}
+inline std::string textOf(const std::shared_ptr<TextField>& t) { return t ? t->text() : std::string(); }
+inline void setColour(const std::shared_ptr<TextField>& t, uint32_t rgb) {
+    if (t) t->setColor(rgb);
+}
+template <class T>
+void setShown(const std::shared_ptr<T>& o, bool shown) {
+    if (o) o->visible = shown;
 }
 
 }  // namespace plat

@@ -550,7 +550,7 @@ TEST_F(ExplorationTest, WonFightMovesOnThroughAPassageAndOffersItsSlots) {
         GameTXUiAs& s = open(c.start, 3);
         Pelmor_SaveALoad::set("Vantor_TX_怪物等级记录", 15);
         s.MonsterPKOn = true;
-        tx::put(s.bd[1], "山贼");
+        plat::setText(s.bd[1], "山贼");
         std::vector<Draw> draws{{c.d, 1, 2004}, {c.slots, 2, 6}, {900, 15, 1500}, {77, 15, 150}};
         if (c.slots == 6) draws.insert(draws.end(), {{4, 1, 5}, {1, 1, 5}, {30, 10, 100}, {3, 1, 5}, {25, 1, 30},
                                                       {5, 1, 5}, {30, 1, 30}});
