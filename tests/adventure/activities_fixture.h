@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "adventure/HuoDongUiAs.h"
-#include "hero/idle_fixture.h"
+#include "support/MainScreenWorld.h"
 
-namespace hero_test {
+namespace vantor::testing {
 
 struct ActivitiesTest : MainScreenTest {
     std::vector<std::string> opened;  // screens the panel opened through the router
@@ -47,4 +47,4 @@ struct ActivitiesTest : MainScreenTest {
     int stored(const std::string& key) const { return saved(key).get<int>(); }
 };
 
-}  // namespace hero_test
+}  // namespace vantor::testing

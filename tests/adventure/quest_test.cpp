@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "adventure/GameRWAs.h"
-#include "hero/idle_fixture.h"
+#include "support/MainScreenWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {

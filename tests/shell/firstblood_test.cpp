@@ -12,7 +12,6 @@
 #include "platform/store/FileStore.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
-#include "shell/GameReset.h"
 #include "shell/ListConstant.h"
 #include "shell/Pelmor_Json.h"
 #include "shell/Pelmor_SaveALoad.h"
@@ -36,16 +35,11 @@ void loadWith(const std::string& k, const json& v) {
     FirstBlood::create();
 }
 
-struct FirstBloodTest : ::testing::Test {
+struct FirstBloodTest : vantor::testing::FreshGame {
     void SetUp() override {
-        vantor::resetGame();
-        plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
-        Engine::get().setWindowSize(540, 900);
-        Engine::get().startAccelerated(480);
-    }
-    void TearDown() override { vantor::resetGame(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame();
+        FreshGame::SetUp();
+        shippedAssets();
+        launchWindow();
     }
 };
 struct PelmorJson : vantor::testing::FreshGame {};

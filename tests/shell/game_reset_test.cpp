@@ -6,12 +6,12 @@
 #include "hero/GameZYUi.h"
 #include "platform/Transcript.h"
 #include "platform/time/Engine.h"
-#include "shell/GameReset.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
 #include "shell/McConstant.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
+#include "support/FreshGame.h"
 
 namespace {
 
