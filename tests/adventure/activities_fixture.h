@@ -14,18 +14,6 @@ struct ActivitiesTest : MainScreenTest {
 
     void SetUp() override {
         MainScreenTest::SetUp();
-        for (const auto& [key, value] : std::vector<std::pair<std::string, json>>{
-                 {"Vantor_活动月卡", {false, false, 0}},
-                 {"Vantor_每日活动签到", {true, 1}},
-                 {"Vantor_每日活动祝福", {0, 0}},
-                 {"Vantor_每日活动摇钱树", {0, 0}},
-                 {"Vantor_每日活动古矿洞", {0, 0}},
-                 {"Vantor_每日活动应战", true},
-                 {"Vantor_每日在线任务", 1},
-                 {"Vantor_每日在线任务进度", 0},
-                 {"Vantor_关卡记录", 1}})
-            store->dict[key] = value;
-        mark();
         GameUiScreen duel;
         duel.open = [this] { opened.push_back("GameYXUi"); };
         duel.close = [] {};

@@ -387,6 +387,8 @@ TEST_F(ArenaTest, WinUploadStoresTheNewSlotAndReloadsThePanel) {
 }
 
 TEST_F(ArenaTest, WinFailingTheAntiCheatCheckClosesTheDuelAndUploadsNothing) {
+    store->dict.erase("Vantor_竞技场记录");  // so that any arena record written shows
+    mark();
     GameUiList("GameYXPVPUi");
     routed.clear();
     GamePMUiAs::get_namePVP(5, [] { return false; });

@@ -7,6 +7,7 @@
 
 #include "hero/GameZYUi.h"
 #include "platform/Transcript.h"
+#include "shell/FirstBlood.h"
 #include "shell/Pelmor_GameTips.h"
 
 namespace vantor::testing {
@@ -16,38 +17,9 @@ void NewGameTest::newGame() {
     transcript.clear();
     plat::setTranscriptSink([this](const std::string& line) { transcript.push_back(line); });
     Pelmor_SaveALoad::setStore(store);
-    const json slot = json::array({"无", 0, 0, 0, 0, 0, 0});
-    store->dict = {
-        {"Vantor_等级记录", 1},
-        {"Vantor_经验记录", {0, 100000}},
-        {"Vantor_气血记录", 0},
-        {"Vantor_真气记录", 0},
-        {"Vantor_外功记录", 0},
-        {"Vantor_内功记录", 0},
-        {"Vantor_轻功记录", 0},
-        {"Vantor_总属性记录", 100},
-        {"Vantor_武器记录", slot},
-        {"Vantor_帽子记录", slot},
-        {"Vantor_衣服记录", slot},
-        {"Vantor_裤子记录", slot},
-        {"Vantor_鞋子记录", slot},
-        {"Vantor_护腕记录", slot},
-        {"Vantor_首饰记录", slot},
-        {"Vantor_项链记录", slot},
-        {"Vantor_装备等级记录", json::array({0, 0, 0, 0, 0, 0, 0, 0, 0})},
-        {"Vantor_元宝记录", 0},
-        {"Vantor_银币记录", 0},
-        {"Vantor_道具上限记录", 30},
-        {"Vantor_道具记录", {0, 30}},
-        {"Vantor_未鉴定记录", {0, 3}},
-        {"Vantor_游戏道具记录", {0, 0}},
-        {"Vantor_游戏材料记录", json::array({0, 0, 0, 0, 0, 0, 0, 0, 0})},
-        {"Vantor_游戏物品记录", json::array({200000, 0, 0, 0, 0, 0, 0, 0, 0})},
-        {"Vantor_技能点记录", 0},
-        {"Vantor_被动技能记录", json::array({0, 0, 0, 0, 0, 0})},
-        {"Vantor_任务地图进度记录", {1, 0}},
-        {"Vantor_每日活动礼包", {0, 0}},
-    };
+    // The save a new game writes, with its mirrors; none of these writes is counted.
+    store->dict = json::object();
+    FirstBlood().FirstBloodAll();
     mirrorAll();
     mark();
 }

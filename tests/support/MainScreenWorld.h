@@ -29,7 +29,6 @@ struct MainScreenTest : NewGameTest {
         ListConstant::Boss信息 = numbered("B", 402);
         ListConstant::道具信息 = numbered("的物", 40);
         loadTables();
-        ListConstant::总属性记录 = 100;  // read by the load path, not by the frame
     }
 
     // Builds the screen; the first draws are the start boss-name roll, then the
