@@ -25,12 +25,6 @@ struct ScreenHoldsTest : NewGameTest {
 
     void SetUp() override {
         NewGameTest::SetUp();
-        // Screens a test before this one left open in the same program.
-        for (DuelKind k : {DuelKind::Stage, DuelKind::Accept, DuelKind::Arena}) duelTree(k).reset();
-        GameTXUi_Spr::spr_GameTXUi.reset();
-        GameTXUi_Spr::PKOn = false;
-        GameBBUi_Spr::spr_GameBBUi.reset();
-        FirstBlood::syncWaiting.reset();
         onStage();
         L::BossPK = shippedTable("battle/BossPK.json");
         L::角色姓信息 = shippedTable("rolescript/nameA.json");
@@ -40,14 +34,8 @@ struct ScreenHoldsTest : NewGameTest {
         vantor::Servers::notice = "http://127.0.0.1:9";  // no board unless a test hands one in
         nativeLayer();
         mainScreen = standInMainScreen();
-        GameZYUiAs::speedEvent = 0;
         mj_zy::install();
         tefaUi::create();
-    }
-    void TearDown() override {
-        FirstBlood::syncWaiting.reset();
-        GameTXUi_Spr::PKOn = false;
-        NewGameTest::TearDown();
     }
     static tefaUi& ui() { return *tefaUi::spr; }
     // The realm opened from its label, as the player does on the main screen.
