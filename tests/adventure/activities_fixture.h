@@ -5,27 +5,15 @@
 #include <vector>
 
 #include "adventure/HuoDongUiAs.h"
-#include "hero/idle_fixture.h"
+#include "support/MainScreenWorld.h"
 
-namespace hero_test {
+namespace vantor::testing {
 
 struct ActivitiesTest : MainScreenTest {
     std::vector<std::string> opened;  // screens the panel opened through the router
 
     void SetUp() override {
         MainScreenTest::SetUp();
-        for (const auto& [key, value] : std::vector<std::pair<std::string, json>>{
-                 {"Vantor_活动月卡", {false, false, 0}},
-                 {"Vantor_每日活动签到", {true, 1}},
-                 {"Vantor_每日活动祝福", {0, 0}},
-                 {"Vantor_每日活动摇钱树", {0, 0}},
-                 {"Vantor_每日活动古矿洞", {0, 0}},
-                 {"Vantor_每日活动应战", true},
-                 {"Vantor_每日在线任务", 1},
-                 {"Vantor_每日在线任务进度", 0},
-                 {"Vantor_关卡记录", 1}})
-            store->dict[key] = value;
-        mark();
         GameUiScreen duel;
         duel.open = [this] { opened.push_back("GameYXUi"); };
         duel.close = [] {};
@@ -47,4 +35,4 @@ struct ActivitiesTest : MainScreenTest {
     int stored(const std::string& key) const { return saved(key).get<int>(); }
 };
 
-}  // namespace hero_test
+}  // namespace vantor::testing

@@ -4,7 +4,7 @@
 
 #include "activities_fixture.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {

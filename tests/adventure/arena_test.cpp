@@ -5,23 +5,21 @@
 #include <httplib.h>
 
 #include <array>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <mutex>
 #include <thread>
 
 #include "adventure/GamePMUi.h"
 #include "hero/GameZYUi.h"
-#include "hero/HeroFixture.h"
 #include "platform/net/Http.h"
 #include "shell/GameUiList.h"
 #include "shell/Servers.h"
+#include "support/GameWorld.h"
 #include "support/ScriptedServer.h"
 
 namespace {
 
-using hero_test::Draw;
+using vantor::testing::Draw;
 using nlohmann::json;
 
 // Fifteen slots held in memory. A write is stored unless `keepWrites` is off; the
@@ -78,17 +76,17 @@ struct FakeArena {
     }
 };
 
-struct ArenaTest : hero_test::HeroTest {
+struct ArenaTest : vantor::testing::NewGameTest {
     std::unique_ptr<FakeArena> server = std::make_unique<FakeArena>();
     std::vector<std::string> routed;
 
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         onStage();
         loadTables();
-        ListConstant::角色姓信息 = dataTable("rolescript/nameA.json");
-        ListConstant::角色名信息 = dataTable("rolescript/nameB.json");
-        ListConstant::BossPK = dataTable("battle/BossPK.json");
+        ListConstant::角色姓信息 = shippedTable("rolescript/nameA.json");
+        ListConstant::角色名信息 = shippedTable("rolescript/nameB.json");
+        ListConstant::BossPK = shippedTable("battle/BossPK.json");
         plat::HttpClient::get().setBlocking(true);
         vantor::Servers::game = "http://127.0.0.1:" + std::to_string(server->port);
         ListConstant::姓名记录 = "令狐冲";
@@ -102,17 +100,9 @@ struct ArenaTest : hero_test::HeroTest {
     }
     void TearDown() override {
         server.reset();
-        HeroTest::TearDown();
+        NewGameTest::TearDown();
     }
 
-    static std::shared_ptr<Pelmor_Json> dataTable(const std::string& path) {
-        std::ifstream in(VANTOR_SOURCE_DIR "/assets/data/" + path);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto t = std::make_shared<Pelmor_Json>();
-        t->jsonObj = Pelmor_Json::parse(text.str());
-        return t;
-    }
     void arena(int slot, int flag) { seed("Vantor_竞技场记录", json::array({slot, flag})); }
 
     static std::shared_ptr<plat::TextField> row(const char* prefix, int n) {
@@ -131,9 +121,6 @@ struct ArenaTest : hero_test::HeroTest {
         int n = 0;
         for (auto& c : McConstant::GameMaxSUi->children()) n += c->name == "spr_GameJZUi" && !c->disposed();
         return n;
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) plat::Engine::get().frame();
     }
     // Opens the panel and lets the whole list arrive.
     void openListed() {
@@ -400,6 +387,8 @@ TEST_F(ArenaTest, WinUploadStoresTheNewSlotAndReloadsThePanel) {
 }
 
 TEST_F(ArenaTest, WinFailingTheAntiCheatCheckClosesTheDuelAndUploadsNothing) {
+    store->dict.erase("Vantor_竞技场记录");  // so that any arena record written shows
+    mark();
     GameUiList("GameYXPVPUi");
     routed.clear();
     GamePMUiAs::get_namePVP(5, [] { return false; });

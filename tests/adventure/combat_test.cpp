@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "adventure/NpcBattle.h"
-#include "hero/HeroFixture.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {
@@ -22,7 +22,7 @@ std::shared_ptr<Pelmor_Json> table(const std::string& prefix, int rows) {
 }
 
 // A fight screen reduced to its log, two HPs and what the endings did.
-struct CombatTest : HeroTest {
+struct CombatTest : NewGameTest {
     std::string log;
     int32_t heroHp = 1000, opponentHp = 1000;
     bool open = true;
@@ -30,7 +30,7 @@ struct CombatTest : HeroTest {
     std::shared_ptr<BattleRoutine> battle;
 
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         L::战场描述 = table("S", 100);
         L::我方描述 = table("A", 26);
         L::对方描述 = table("B", 22);

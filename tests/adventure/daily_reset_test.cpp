@@ -4,7 +4,7 @@
 #include "adventure/GameDaily.h"
 #include "adventure/GameRWAs.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {

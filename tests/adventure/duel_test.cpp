@@ -8,24 +8,24 @@
 #include "adventure/GamePMUi.h"
 #include "adventure/GameYXUi.h"
 #include "hero/GameZYUi.h"
-#include "hero/HeroFixture.h"
 #include "shell/GameUiList.h"
 #include "shell/StoreMirror.h"
+#include "support/GameWorld.h"
 
 namespace {
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
-std::shared_ptr<Pelmor_Json> table(const std::string& file) { return HeroTest::shippedTable(file); }
+std::shared_ptr<Pelmor_Json> table(const std::string& file) { return NewGameTest::shippedTable(file); }
 
 const char* screenOf(DuelKind k) {
     return k == DuelKind::Stage ? "GameYXRWUi" : k == DuelKind::Accept ? "GameYXUi" : "GameYXPVPUi";
 }
 
-struct DuelTest : HeroTest {
+struct DuelTest : NewGameTest {
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         onStage();
         loadTables();
         L::BossPK = table("battle/BossPK.json");

@@ -9,26 +9,23 @@
 #include "adventure/NpcBattle.h"
 #include "hero/GameGGUi.h"
 #include "hero/GameZYUi.h"
-#include "hero/HeroFixture.h"
-#include "platform/net/Http.h"
 #include "shell/GameUiList.h"
 #include "shell/McConstant.h"
 #include "shell/StoreMirror.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {
 
-struct ExplorationTest : HeroTest {
+struct ExplorationTest : NewGameTest {
     std::shared_ptr<plat::Sprite> mainScreen;
 
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         stage();
-        // A found online gift asks for the time sync; let it fail at once.
-        plat::HttpClient::get().setBlocking(true);
-        L::Ip地址 = "http://127.0.0.1:9/game/gameTime.php";
+        timeSyncFailsAtOnce();  // a found online gift asks for it
     }
     void restart() {
         if (auto t = GameTXUi_Spr::spr_GameTXUi) t->dispose();
@@ -48,10 +45,7 @@ struct ExplorationTest : HeroTest {
         L::续命露 = 1000;
         L::经验获得公式 = 100;
         GameZYUiAs::speedEvent = 0;
-        mainScreen = plat::Sprite::create();
-        mainScreen->addChild(plat::Image::create(270, 450));
-        GameZYUi_Spr::spr_GameZYUi = mainScreen;
-        McConstant::GameMaxSUi->addChild(mainScreen);
+        mainScreen = standInMainScreen();
     }
 
     // Opens the screen at this stored area progress and lets the slide-in finish.
@@ -65,13 +59,6 @@ struct ExplorationTest : HeroTest {
     }
     std::shared_ptr<GameTXUiAs> opened;
     static GameTXUiAs& screen() { return *GameTXUiAs::current.lock(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) plat::Engine::get().frame();
-    }
-    static void ms(double t) {
-        const double end = plat::Engine::get().nowMs() + t;
-        while (plat::Engine::get().nowMs() + 1e-6 < end) plat::Engine::get().frame();
-    }
     static bool isOpen() {
         const auto& t = GameTXUi_Spr::spr_GameTXUi;
         return GameTXUi_Spr::PKOn && t && !t->disposed();

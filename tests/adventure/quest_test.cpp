@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "adventure/GameRWAs.h"
-#include "hero/idle_fixture.h"
+#include "support/MainScreenWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {
@@ -17,9 +17,6 @@ struct QuestTest : MainScreenTest {
 
     void SetUp() override {
         MainScreenTest::SetUp();
-        seed("Vantor_每日在线任务", 1);
-        seed("Vantor_每日在线任务进度", 0);
-        seed("Vantor_关卡记录", 1);
         json rows = json::array();
         for (int i = 0; i < 4; ++i) rows.push_back({{"id", std::to_string(i)}, {"name", "Boss" + std::to_string(i)}});
         L::BossPK = std::make_shared<Pelmor_Json>();

@@ -8,31 +8,23 @@
 #include "adventure/mj_zy.h"
 #include "hero/GameBBUi.h"
 #include "hero/GameZYUi.h"
-#include "hero/HeroFixture.h"
-#include "platform/native/Pointer.h"
 #include "shell/FirstBlood.h"
 #include "shell/GameUiList.h"
 #include "shell/ScreenHolds.h"
 #include "shell/Servers.h"
 #include "shell/tefaUi.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
-using plat::Engine;
 
 namespace {
 
-struct ScreenHoldsTest : HeroTest {
+struct ScreenHoldsTest : NewGameTest {
     std::shared_ptr<plat::Sprite> mainScreen;
 
     void SetUp() override {
-        HeroTest::SetUp();
-        // Screens a test before this one left open in the same program.
-        for (DuelKind k : {DuelKind::Stage, DuelKind::Accept, DuelKind::Arena}) duelTree(k).reset();
-        GameTXUi_Spr::spr_GameTXUi.reset();
-        GameTXUi_Spr::PKOn = false;
-        GameBBUi_Spr::spr_GameBBUi.reset();
-        FirstBlood::syncWaiting.reset();
+        NewGameTest::SetUp();
         onStage();
         L::BossPK = shippedTable("battle/BossPK.json");
         L::角色姓信息 = shippedTable("rolescript/nameA.json");
@@ -40,28 +32,12 @@ struct ScreenHoldsTest : HeroTest {
         L::气血记录 = 10000;
         L::姓名记录 = "侠客";
         vantor::Servers::notice = "http://127.0.0.1:9";  // no board unless a test hands one in
-        McConstant::maxStagea = plat::Sprite::create();
-        McConstant::maxStagea->scaleX = 540.0 / 615;
-        McConstant::maxStagea->scaleY = 900.0 / 1024;
-        Engine::get().nativeStage().addChild(McConstant::maxStagea);
-        mainScreen = plat::Sprite::create();
-        mainScreen->addChild(plat::Image::create(270, 450));
-        GameZYUi_Spr::spr_GameZYUi = mainScreen;
-        McConstant::GameMaxSUi->addChild(mainScreen);
-        GameZYUiAs::speedEvent = 0;
+        nativeLayer();
+        mainScreen = standInMainScreen();
         mj_zy::install();
         tefaUi::create();
     }
-    void TearDown() override {
-        FirstBlood::syncWaiting.reset();
-        GameTXUi_Spr::PKOn = false;
-        HeroTest::TearDown();
-    }
     static tefaUi& ui() { return *tefaUi::spr; }
-    static void ms(double t) {
-        const double end = Engine::get().nowMs() + t;
-        while (Engine::get().nowMs() + 1e-6 < end) Engine::get().frame();
-    }
     // The realm opened from its label, as the player does on the main screen.
     std::shared_ptr<mj_zy> openRealm() {
         tefaUi::showEntry(true);

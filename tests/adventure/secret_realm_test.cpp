@@ -4,23 +4,17 @@
 
 #include "adventure/mj_zy.h"
 #include "hero/GameZYUi.h"
-#include "hero/HeroFixture.h"
-#include "platform/native/Pointer.h"
 #include "shell/Servers.h"
 #include "shell/tefaUi.h"
-
-using plat::Engine;
+#include "support/GameWorld.h"
 
 namespace {
-struct SecretRealmTest : hero_test::HeroTest {
+struct SecretRealmTest : vantor::testing::NewGameTest {
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         onStage();
         vantor::Servers::notice = "http://127.0.0.1:9";  // nothing answers: no board
-        McConstant::maxStagea = plat::Sprite::create();
-        McConstant::maxStagea->scaleX = 540.0 / 615;
-        McConstant::maxStagea->scaleY = 900.0 / 1024;
-        Engine::get().nativeStage().addChild(McConstant::maxStagea);
+        nativeLayer();
         GameZYUiAs::speedEvent = 0;
         mj_zy::install();
         tefaUi::create();
@@ -44,10 +38,6 @@ struct SecretRealmTest : hero_test::HeroTest {
         tefaUi::spr->game_mj->visible = true;
         click(tefaUi::spr->game_mj);
         return std::dynamic_pointer_cast<mj_zy>(tefaUi::spr->game_mj_ai);
-    }
-    static void ms(double t) {
-        const double end = Engine::get().nowMs() + t;
-        while (Engine::get().nowMs() + 1e-6 < end) Engine::get().frame();
     }
     static bool ready(const mj_zy& p) {
         return p.mj.ks->visible && p.mj.an_x->visible && p.mj.yb->visible && p.mj.ybwz->visible;

@@ -8,7 +8,6 @@
 
 #include "adventure/GamePMUi.h"
 #include "hero/GameZYUi.h"
-#include "hero/HeroFixture.h"
 #include "platform/time/Engine.h"
 #include "shell/GameUiList.h"
 #include "shell/ListConstant.h"
@@ -73,7 +72,7 @@ TEST_F(ArenaE2E, ChallengeWinRewardAndLeaveRoundTrip) {
     EXPECT_FALSE(field("lk")->visible);
 
     // Challenge slot 5: its record is read and the arena duel opens over the panel.
-    hero_test::HeroTest::tap(field("zl5"));
+    tap(field("zl5"));
     frameUntil([] { return GameUiList::isOpen("GameYXPVPUi"); }, 10);
     const json five = slot(5);
     EXPECT_EQ(GamePMUiAs::PMidOn, 5);
@@ -96,13 +95,13 @@ TEST_F(ArenaE2E, ChallengeWinRewardAndLeaveRoundTrip) {
     EXPECT_TRUE(field("lk")->visible);
     EXPECT_TRUE(field("an3")->visible);
 
-    hero_test::HeroTest::tap(field("an3"));
+    tap(field("an3"));
     EXPECT_EQ(arena(), json::array({5, 1}));
     EXPECT_FALSE(field("an3")->visible);
 
     // Leave: slot 5 goes to a generated fighter of the hero's level, and the reopened
     // panel releases it once its row shows that fighter.
-    hero_test::HeroTest::tap(field("lk"));
+    tap(field("lk"));
     listed();
     const json generated = slot(5);
     EXPECT_NE(generated["id1"], "令狐冲");

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "server/Server.h"
+#include "support/GameServerFixture.h"
 #include "support/ReturningHero.h"
+#include "support/TempFolder.h"
 #include "tools/headless/Driver.h"
 
 namespace {
@@ -23,14 +25,10 @@ struct DriverE2E : ::testing::Test {
     std::filesystem::path dir;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantor-driver-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = vantor::testing::makeTempFolder("vantor-driver");
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { vantor::testing::removeFolder(dir); }
 
     int run(headless::Options opt, const std::string& script, std::vector<std::string>& lines, std::string& errors) {
         if (opt.saveDir.empty()) opt.saveDir = (dir / "save").string();
@@ -86,11 +84,7 @@ TEST_F(DriverE2E, OverlayPathReachesTheStartUpSyncsOverlay) {
 
 TEST_F(DriverE2E, OverlayPathReachesAnArenaExchangesOverlay) {
     // The real server answers the time sync; the arena's reads fail with 500.
-    vantor::server::Settings s;
-    s.port = 0;
-    s.dbPath = (dir / "arena.db").string();
-    s.threads = 2;
-    vantor::server::Server real(s);
+    vantor::server::Server real(vantor::testing::serverSettings(dir));
     std::string error;
     ASSERT_TRUE(real.start(error)) << error;
     httplib::Server front;

@@ -8,35 +8,31 @@
 #include <string>
 #include <vector>
 
-#include "game/GameReset.h"
 #include "server/Server.h"
+#include "support/FreshGame.h"
+#include "support/GameServerFixture.h"
 #include "support/ReturningHero.h"
+#include "support/TempFolder.h"
 #include "tools/headless/Driver.h"
 
 namespace {
 
-struct MainScreenE2E : ::testing::Test {
+struct MainScreenE2E : vantor::testing::FreshGame {
     std::filesystem::path dir;
     std::unique_ptr<vantor::server::Server> server;
 
     void SetUp() override {
-        vantor::resetGame();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantor-idle-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        vantor::server::Settings s;
-        s.port = 0;
-        s.dbPath = (dir / "arena.db").string();
-        s.threads = 2;
-        server = std::make_unique<vantor::server::Server>(s);
+        FreshGame::SetUp();
+        dir = vantor::testing::makeTempFolder("vantor-idle");
+        ASSERT_FALSE(dir.empty());
+        server = std::make_unique<vantor::server::Server>(vantor::testing::serverSettings(dir));
         std::string error;
         ASSERT_TRUE(server->start(error)) << error;
     }
     void TearDown() override {
-        vantor::resetGame();
+        FreshGame::TearDown();
         if (server) server->stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        vantor::testing::removeFolder(dir);
     }
 
     // The save a first run leaves: the new-game defaults, then the returning-hero mark.

@@ -14,26 +14,27 @@
 #include <string>
 #include <vector>
 
-#include "game/GameReset.h"
 #include "server/Server.h"
+#include "support/FreshGame.h"
+#include "support/GameServerFixture.h"
+#include "support/TempFolder.h"
 #include "tools/headless/Driver.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct NewGameE2E : ::testing::Test {
+struct NewGameE2E : vantor::testing::FreshGame {
     std::filesystem::path dir;
 
     void SetUp() override {
-        vantor::resetGame();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantor-newgame-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        FreshGame::SetUp();
+        dir = vantor::testing::makeTempFolder("vantor-newgame");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        vantor::testing::removeFolder(dir);
+        FreshGame::TearDown();
     }
 
     // One launch of the game on `save`, in a child process so that every launch starts
@@ -42,11 +43,7 @@ struct NewGameE2E : ::testing::Test {
         const std::filesystem::path out = dir / "transcript.txt", err = dir / "errors.txt";
         const pid_t child = fork();
         if (child == 0) {
-            vantor::server::Settings s;
-            s.port = 0;
-            s.dbPath = (dir / "arena.db").string();
-            s.threads = 2;
-            vantor::server::Server server(s);
+            vantor::server::Server server(vantor::testing::serverSettings(dir));
             std::string error;
             if (!server.start(error)) _exit(3);
             headless::Options opt;

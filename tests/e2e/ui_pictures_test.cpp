@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "game/GameReset.h"
 #include "platform/assets/Assets.h"
 #include "platform/native/HtmlTextArea.h"
 #include "platform/native/NativeKit.h"
@@ -21,6 +20,7 @@
 #include "shell/Pelmor_GameTips.h"
 #include "shell/Pelmor_Input.h"
 #include "shell/Vantor.h"
+#include "support/FreshGame.h"
 
 using plat::Engine;
 
@@ -32,23 +32,19 @@ void measureWithTheFont() {
     plat::Renderer::useFontMetrics();
 }
 
-struct UiPictureTest : ::testing::Test {
+struct UiPictureTest : vantor::testing::FreshGame {
     std::shared_ptr<Vantor> root;
     const std::string dir = VANTOR_BINARY_DIR "/pictures";
 
     void SetUp() override {
-        vantor::resetGame();
-        plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
+        FreshGame::SetUp();
+        shippedAssets();
         measureWithTheFont();
         Engine::get().setWindowSize(540, 900);
         root = Vantor::launch();
         for (int i = 0; i < 2000 && !Game::loaded; ++i) Engine::get().frame();
         ASSERT_TRUE(Game::loaded);
         std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { vantor::resetGame(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame();
     }
     bool shot(const std::string& name) {
         auto r = plat::Renderer::createOffscreen(540, 900);

@@ -3,24 +3,24 @@
 #include <string>
 #include <vector>
 
-#include "HeroFixture.h"
 #include "hero/GameBBUi.h"
 #include "hero/GameZYUi.h"
 #include "shell/GameUiList.h"
 #include "shell/McConstant.h"
 #include "shell/tefaUi.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {
 
-struct BagTest : HeroTest {
+struct BagTest : NewGameTest {
     std::shared_ptr<plat::Sprite> mainScreen;
     std::vector<std::string> routed;  // opens of the stand-in exploration screen
 
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         stage();
     }
     // A fresh save and stage for a table row; the previous row's bag is gone.
@@ -38,10 +38,7 @@ struct BagTest : HeroTest {
         L::姓名记录 = "侠客";
         L::银币记录 = 0;
         // A stand-in main screen: only its touchable flag matters here.
-        mainScreen = plat::Sprite::create();
-        mainScreen->addChild(plat::Image::create(270, 450));
-        GameZYUi_Spr::spr_GameZYUi = mainScreen;
-        McConstant::GameMaxSUi->addChild(mainScreen);
+        mainScreen = standInMainScreen();
         GameUiScreen tx;
         tx.open = [this] { routed.push_back("open GameTXUi"); };
         tx.isOpen = [] { return false; };
@@ -56,10 +53,6 @@ struct BagTest : HeroTest {
     }
     static std::shared_ptr<plat::Sprite> tree() { return GameBBUi_Spr::spr_GameBBUi; }
 
-    static void ms(double t) {
-        const double end = plat::Engine::get().nowMs() + t;
-        while (plat::Engine::get().nowMs() + 1e-6 < end) plat::Engine::get().frame();
-    }
     static std::string text(const GameBBUi::Text& t) { return t->text(); }
     void materials(std::vector<int> m) {
         json a = json::array({0});

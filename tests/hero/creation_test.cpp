@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "hero/GameCJUi.h"
-#include "idle_fixture.h"
+#include "support/MainScreenWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {

@@ -4,28 +4,26 @@
 #include <algorithm>
 #include <string>
 
-#include "HeroFixture.h"
 #include "hero/GameGGUi.h"
-#include "platform/net/Http.h"
 #include "shell/GameUiList.h"
 #include "shell/McConstant.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {
 
-struct DialogTest : HeroTest {
+struct DialogTest : NewGameTest {
     // A stand-in exploration screen with its drop panel.
     std::shared_ptr<plat::Sprite> tx;
     std::shared_ptr<plat::Image> npc;
 
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         onStage();
         boostsOff();
-        plat::HttpClient::get().setBlocking(true);
-        L::Ip地址 = "http://127.0.0.1:9/game/gameTime.php";  // the sync fails at once
+        timeSyncFailsAtOnce();
     }
 
     // A fresh save, stage and boosts, for tables whose rows each need one.
@@ -81,10 +79,6 @@ struct DialogTest : HeroTest {
         return GameGGUi_Spr::GGOn && t && !t->disposed() && t->parent();
     }
 
-    static void ms(double t) {
-        const double end = plat::Engine::get().nowMs() + t;
-        while (plat::Engine::get().nowMs() + 1e-6 < end) plat::Engine::get().frame();
-    }
     // A touch on the backdrop beside the box: on a mark in the top corner that takes
     // no touches itself.
     static void tapBackdrop() {
@@ -92,11 +86,6 @@ struct DialogTest : HeroTest {
         mark->touchable = false;
         GameGGUi_Spr::spr_GameGGUi->addChild(mark);
         tap(mark);
-    }
-    bool saw(const std::string& text) const {
-        for (const auto& line : transcript)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
     }
     int32_t material(size_t i) const { return saved("Vantor_游戏材料记录")[i].get<int>(); }
 };

@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "HeroFixture.h"
 #include "hero/GameDZUi.h"
 #include "hero/GameZYUi.h"
 #include "shell/GameUiList.h"
 #include "shell/McConstant.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {
 
-struct ForgeTest : HeroTest {
+struct ForgeTest : NewGameTest {
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         onStage();
         // A bare stand-in for the main screen, the host of the forge's refresh.
         GameZYUi_Spr::spr_GameZYUi = plat::Sprite::create();
@@ -46,9 +46,6 @@ struct ForgeTest : HeroTest {
         GameUiList("GameDZUi");
         frames(30);
         return GameDZUi();
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) plat::Engine::get().frame();
     }
     static bool shown(const plat::DisplayPtr& o) { return o && o->visible; }
     static bool endsWith(const std::string& s, const std::string& tail) {

@@ -1,16 +1,16 @@
 // The equipment generators: equip-if-better, boss-grade pieces, level bands, the
 // ledger's generators and crafting.
-#include "HeroFixture.h"
 #include "hero/GameZYUi.h"
 #include "platform/display/Display.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 
 namespace {
 
-struct GeneratorTest : HeroTest {
+struct GeneratorTest : NewGameTest {
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         loadTables();
     }
     // One EquipmenEvent with slot 1, name 0, boss roll q, quality roll p = 50 and the

@@ -1,8 +1,8 @@
 // The idle loop on the virtual clock: the pace, the settling, the full-bag check and
 // the five events of the cycle.
-#include "idle_fixture.h"
+#include "support/MainScreenWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {

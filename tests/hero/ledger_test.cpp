@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "HeroFixture.h"
 #include "hero/Bd_SKill.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 
 namespace {
 
-struct LedgerTest : HeroTest {};
+struct LedgerTest : NewGameTest {};
 
 // ---------------------------------------------------------------- experience
 

@@ -2,10 +2,10 @@
 // its controls.
 #include <map>
 
-#include "idle_fixture.h"
 #include "shell/tefaUi.h"
+#include "support/MainScreenWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {

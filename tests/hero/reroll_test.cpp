@@ -1,15 +1,15 @@
 // The attribute reroll: base shares, the split of every worn code, its cost, and the
 // forge's upgrade levels.
-#include "HeroFixture.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 
 namespace {
 
 const char* const AttrKeys[5] = {"Vantor_气血记录", "Vantor_真气记录", "Vantor_外功记录", "Vantor_内功记录",
                                  "Vantor_轻功记录"};
 
-struct RerollTest : HeroTest {
+struct RerollTest : NewGameTest {
     void wear(const std::array<json, 8>& codes) {
         for (int k = 1; k <= 8; ++k) seed(Add_RoleNum::slotKey(k), {"件", 9, 9, 9, 9, 9, codes[size_t(k - 1)]});
     }

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "HeroFixture.h"
 #include "hero/GameNGUi.h"
 #include "shell/GameUiList.h"
 #include "shell/tefaUi.h"
+#include "support/GameWorld.h"
 
-using namespace hero_test;
+using namespace vantor::testing;
 using L = ListConstant;
 
 namespace {
 
-struct SkillScreenTest : HeroTest {
+struct SkillScreenTest : NewGameTest {
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         onStage();
     }
     // A new-game save on a fresh stage, for table rows.
@@ -29,9 +29,6 @@ struct SkillScreenTest : HeroTest {
         GameUiList("GameNGUi");
         frames(30);
         return GameNGUi();
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) plat::Engine::get().frame();
     }
     static json levels(int k, int level) {
         json a = json::array({0, 0, 0, 0, 0, 0});

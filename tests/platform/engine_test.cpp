@@ -8,18 +8,17 @@
 #include "platform/display/Display.h"
 #include "platform/time/Engine.h"
 #include "platform/tween/Tween.h"
+#include "support/Stage.h"
 
 using namespace plat;
 
 namespace {
 Engine& E() { return Engine::get(); }
 
-struct EngineTest : ::testing::Test {
+struct EngineTest : ::testing::Test, vantor::testing::Stage {
     void SetUp() override {
         E().reset();
-        E().setFrameRate(60);
-        E().setWindowSize(540, 900);
-        E().startAccelerated(480);
+        launchWindow();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/native/TextInput.h"
 #include "platform/native/TextMeasure.h"
 #include "platform/time/Engine.h"
+#include "support/Stage.h"
 
 using namespace plat;
 
@@ -30,24 +31,17 @@ const View kViews[] = {
     {1080, 1800, 0, 0, 2},              // twice the size: no bars
 };
 
-struct LetterboxTest : ::testing::Test {
+struct LetterboxTest : ::testing::Test, vantor::testing::Stage {
     void SetUp() override {
         E().reset();
         E().resetSettings();
-        E().setWindowSize(540, 900);
-        E().startAccelerated(480);
+        launchWindow();
         textMeasure = nullptr;
         textInputHooks() = {};
     }
     void TearDown() override {
         E().reset();
         E().resetSettings();
-    }
-
-    static void tap(double wx, double wy) {
-        E().queueTouch(TouchPhase::Began, wx, wy);
-        E().queueTouch(TouchPhase::Ended, wx, wy);
-        E().frame();
     }
 };
 

@@ -16,18 +16,17 @@
 #include "platform/native/NativeKit.h"
 #include "platform/native/TextMeasure.h"
 #include "platform/time/Engine.h"
+#include "support/Stage.h"
 
 using namespace plat;
 
 namespace {
 Engine& E() { return Engine::get(); }
 
-struct NativeKitTest : ::testing::Test {
+struct NativeKitTest : ::testing::Test, vantor::testing::Stage {
     void SetUp() override {
         E().reset();
-        E().setFrameRate(60);
-        E().setWindowSize(540, 900);
-        E().startAccelerated(480);
+        launchWindow();
         AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
         textMeasure = nullptr;  // the estimate: wide 1.0 em, other 0.55 em
     }

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "support/StoreFiles.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,14 +22,8 @@ using Json = nlohmann::json;
 using plat::FileStore;
 using plat::WriteOutcome;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "file-store-XXXXXX").string();
-        path = ::mkdtemp(name.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string str() const { return path.string(); }
+struct TempDir : vantor::testing::TempFolder {
+    TempDir() : TempFolder("file-store") {}
 };
 
 std::string readFile(const fs::path& p) {

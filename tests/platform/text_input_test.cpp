@@ -8,21 +8,20 @@
 #include "platform/native/TextInput.h"
 #include "platform/native/TextMeasure.h"
 #include "platform/time/Engine.h"
+#include "support/Stage.h"
 
 using namespace plat;
 
 namespace {
 Engine& E() { return Engine::get(); }
 
-struct TextInputTest : ::testing::Test {
+struct TextInputTest : ::testing::Test, vantor::testing::Stage {
     std::shared_ptr<TextInput> box;
     std::vector<std::string> hookLog;
 
     void SetUp() override {
         E().reset();
-        E().setFrameRate(60);
-        E().setWindowSize(540, 900);
-        E().startAccelerated(480);
+        launchWindow();
         textMeasure = nullptr;
         textInputHooks().start = [this](const Rect& r) {
             hookLog.push_back("start " + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " +
@@ -42,11 +41,6 @@ struct TextInputTest : ::testing::Test {
         e.text = text;
         e.composing = composing;
         E().queueInput(e);
-        E().frame();
-    }
-    void tap(double x, double y) {
-        E().queueTouch(TouchPhase::Began, x, y);
-        E().queueTouch(TouchPhase::Ended, x, y);
         E().frame();
     }
     std::string shown() const { return as<TextField>(box->findDescendant("text"))->text(); }

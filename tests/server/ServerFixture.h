@@ -9,15 +9,15 @@
 #include <string>
 
 #include "server/Server.h"
+#include "support/TempFolder.h"
 
 namespace vantor::server::testing {
 
 class ServerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantor-server-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = vantor::testing::makeTempFolder("vantor-server");
+    ASSERT_FALSE(dir.empty());
     settings.port = 0;
     settings.dbPath = (dir / "arena.db").string();
     settings.testClock = true;

@@ -6,14 +6,11 @@
 
 #include "hero/GameZYUi.h"
 #include "platform/native/HtmlTextArea.h"
-#include "platform/native/Pointer.h"
 #include "shell/Pelmor_Sprite.h"
 #include "shell/Servers.h"
 #include "shell/tefaUi.h"
 #include "support/ScriptedServer.h"
 #include "ui_fixture.h"
-
-using plat::Engine;
 
 namespace {
 struct AnnouncementTest : UiTest {
@@ -21,26 +18,15 @@ struct AnnouncementTest : UiTest {
         UiTest::SetUp();
         // Nothing answers here; the answers are handed in by the tests.
         vantor::Servers::notice = "http://127.0.0.1:9";
-        McConstant::maxStagea = plat::Sprite::create();
+        nativeLayer();
         Pelmor_Sprite::Vis_Null = true;
         GameZYUiAs::speedEvent = 0;
         tefaUi::newSecretRealm = nullptr;
-        auto& native = *McConstant::maxStagea;
-        native.scaleX = 540.0 / 615;
-        native.scaleY = 900.0 / 1024;
-        Engine::get().nativeStage().addChild(McConstant::maxStagea);
         tefaUi::create();
     }
     static tefaUi& ui() { return *tefaUi::spr; }
     static bool locked() { return !McConstant::GameMaxSUi->touchable; }
     static bool onNative(const plat::DisplayPtr& o) { return o && o->parent() == McConstant::maxStagea.get(); }
-    // A press and a release at the middle of a native control.
-    static void click(const plat::DisplayPtr& o) {
-        const plat::Rect r = plat::localToWindow(*o, o->localBounds());
-        Engine::get().queueTouch(plat::TouchPhase::Began, r.x + r.w / 2, r.y + r.h / 2);
-        Engine::get().queueTouch(plat::TouchPhase::Ended, r.x + r.w / 2, r.y + r.h / 2);
-        frames(1);
-    }
     std::shared_ptr<gg_Ai> arrive(const std::string& body = R"(["<b>欢迎</b>少侠", "not read"])") {
         ui().onAnnouncement(body);
         return ui().ggSpr;

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/GameReset.h"
 #include "platform/Transcript.h"
 #include "platform/assets/Assets.h"
 #include "platform/store/FileStore.h"
@@ -36,16 +35,11 @@ void loadWith(const std::string& k, const json& v) {
     FirstBlood::create();
 }
 
-struct FirstBloodTest : ::testing::Test {
+struct FirstBloodTest : vantor::testing::FreshGame {
     void SetUp() override {
-        vantor::resetGame();
-        plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
-        Engine::get().setWindowSize(540, 900);
-        Engine::get().startAccelerated(480);
-    }
-    void TearDown() override { vantor::resetGame(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame();
+        FreshGame::SetUp();
+        shippedAssets();
+        launchWindow();
     }
 };
 struct PelmorJson : vantor::testing::FreshGame {};

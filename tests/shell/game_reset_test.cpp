@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "adventure/GamePMUi.h"
-#include "game/GameReset.h"
 #include "hero/GameZYUi.h"
 #include "platform/Transcript.h"
 #include "platform/time/Engine.h"
@@ -12,6 +11,7 @@
 #include "shell/McConstant.h"
 #include "shell/Pelmor_SaveALoad.h"
 #include "shell/Random.h"
+#include "support/FreshGame.h"
 
 namespace {
 

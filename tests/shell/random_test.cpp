@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/GameReset.h"
 #include "shell/Random.h"
+#include "support/FreshGame.h"
 
 namespace {
 std::vector<int> draws() {

@@ -24,6 +24,7 @@
 
 #include "platform/store/FileStore.h"
 #include "support/FreshGame.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -31,17 +32,8 @@ namespace fs = std::filesystem;
 using Save = Pelmor_SaveALoad;
 using Json = nlohmann::json;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "save-store-XXXXXX").string();
-        path = ::mkdtemp(name.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path, ignored);
-    }
+struct TempDir : vantor::testing::TempFolder {
+    TempDir() : TempFolder("save-store") {}
 };
 
 std::string readFile(const fs::path& p) {
@@ -60,13 +52,12 @@ std::set<std::string> listing(const fs::path& root) {
     return names;
 }
 
-class SaveStore : public testing::Test {
+class SaveStore : public vantor::testing::FreshGame {
 protected:
     void SetUp() override {
-        vantor::resetGame();
+        FreshGame::SetUp();
         reopen();
     }
-    void TearDown() override { vantor::resetGame(); }
     // What the next run of the game sees.
     void reopen() {
         Save::reset();

@@ -2,7 +2,6 @@
 // the content scale and the timings between the steps.
 #include <gtest/gtest.h>
 
-#include "game/GameReset.h"
 #include "platform/assets/Assets.h"
 #include "platform/time/Engine.h"
 #include "shell/FirstBlood.h"
@@ -10,22 +9,18 @@
 #include "shell/McConstant.h"
 #include "shell/Vantor.h"
 #include "shell/tefaUi.h"
+#include "support/FreshGame.h"
 
 using plat::Engine;
 
 namespace {
-struct StartupTest : ::testing::Test {
-    void SetUp() override { vantor::resetGame(); }
-    void TearDown() override { vantor::resetGame(); }
+struct StartupTest : vantor::testing::FreshGame {
     void launch(int width, int height = 900) {
-        plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
+        shippedAssets();
         Engine::get().setWindowSize(width, height);
         vantor_ = Vantor::launch();
     }
-    void runUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Engine::get().frame();
-        ASSERT_TRUE(done());
-    }
+    static void runUntil(const std::function<bool()>& done) { frameUntil(done, 2000); }
     std::string text() { return loading::text() ? loading::text()->text() : "<none>"; }
     std::shared_ptr<Vantor> vantor_;
 };

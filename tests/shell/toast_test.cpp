@@ -14,11 +14,6 @@ using plat::Engine;
 
 namespace {
 struct ToastTest : UiTest {
-    void SetUp() override {
-        UiTest::SetUp();
-        Game::symbols().load(R"({"includeFolder": "symbols"})");
-    }
-
     static const std::vector<plat::DisplayPtr>& toasts() { return McConstant::GameMaxSUi->children(); }
     static std::shared_ptr<plat::TextField> text(const plat::DisplayPtr& t) {
         return plat::as<plat::TextField>(t->childByName("wz"));

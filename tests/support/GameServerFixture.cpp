@@ -2,37 +2,34 @@
 
 #include <httplib.h>
 
-#include "game/GameReset.h"
 #include "platform/Transcript.h"
-#include "platform/assets/Assets.h"
 #include "platform/net/Http.h"
 #include "platform/time/Engine.h"
 #include "shell/ListConstant.h"
-#include "shell/McConstant.h"
-#include "shell/Vantor.h"
+#include "support/TempFolder.h"
 
 namespace vantor::testing {
 
-void GameServerTest::SetUp() {
-    vantor::resetGame();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantor-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+vantor::server::Settings serverSettings(const std::filesystem::path& dir) {
     vantor::server::Settings s;
     s.port = 0;
     s.dbPath = (dir / "arena.db").string();
-    s.testClock = true;
     s.threads = 2;
+    return s;
+}
+
+void GameServerTest::SetUp() {
+    FreshGame::SetUp();
+    dir = makeTempFolder("vantor-game");
+    ASSERT_FALSE(dir.empty());
+    vantor::server::Settings s = serverSettings(dir);
+    s.testClock = true;
     server = std::make_unique<vantor::server::Server>(s);
     std::string error;
     ASSERT_TRUE(server->start(error)) << error;
     setServerClock(1767225600);  // 2026-01-01 00:00 UTC, a day stamp of 20260101 at UTC+8
 
-    plat::AssetManager::root() = VANTOR_SOURCE_DIR "/assets";
-    plat::Engine::get().setWindowSize(540, 900);
-    plat::Engine::get().startAccelerated(480);
-    Game::symbols().load(R"({"includeFolder": "symbols"})");
-    plat::Engine::get().stage().addChild(McConstant::GameMaxSUi);
+    onStage();
     plat::HttpClient::get().setBlocking(true);
     plat::HttpClient::get().timeoutSeconds = 5;
     plat::setTranscriptSink([this](const std::string& l) { transcript.push_back(l); });
@@ -40,11 +37,10 @@ void GameServerTest::SetUp() {
 }
 
 void GameServerTest::TearDown() {
-    vantor::resetGame();
+    FreshGame::TearDown();
     if (server) server->stop();
     server.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    removeFolder(dir);
 }
 
 void GameServerTest::setServerClock(long long unixSeconds) {
@@ -61,20 +57,6 @@ void GameServerTest::advanceServerClock(long long seconds) {
 
 std::string GameServerTest::timeUrl() const {
     return "http://127.0.0.1:" + std::to_string(server->port()) + "/game/gameTime.php";
-}
-
-std::string GameServerTest::deadUrl() {
-    // Port 9 (discard) on loopback: nothing listens, the connection is refused at once.
-    return "http://127.0.0.1:9/game/gameTime.php";
-}
-
-void GameServerTest::frames(int n) {
-    for (int i = 0; i < n; ++i) plat::Engine::get().frame();
-}
-
-void GameServerTest::frameUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i) plat::Engine::get().frame();
-    ASSERT_TRUE(done());
 }
 
 int GameServerTest::count(const std::string& text) const {

@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "HeroFixture.h"
 #include "hero/Bd_SKill.h"
 #include "hero/GameType.h"
 #include "hero/GameZYUi.h"
-#include "platform/net/Http.h"
 #include "shell/GameUiList.h"
+#include "support/GameWorld.h"
 
-namespace hero_test {
+namespace vantor::testing {
 
 // "<prefix>1" .. "<prefix>n" at indexes 1 to n.
 inline std::vector<std::string> numbered(const std::string& prefix, int n) {
@@ -20,18 +19,16 @@ inline std::vector<std::string> numbered(const std::string& prefix, int n) {
     return list;
 }
 
-struct MainScreenTest : HeroTest {
+struct MainScreenTest : NewGameTest {
     void SetUp() override {
-        HeroTest::SetUp();
+        NewGameTest::SetUp();
         onStage();
-        plat::HttpClient::get().setBlocking(true);
-        ListConstant::Ip地址 = "http://127.0.0.1:9/game/gameTime.php";
+        timeSyncFailsAtOnce();
         ListConstant::地图信息 = numbered("P", 108);
         ListConstant::怪物信息 = numbered("M", 118);
         ListConstant::Boss信息 = numbered("B", 402);
         ListConstant::道具信息 = numbered("的物", 40);
         loadTables();
-        ListConstant::总属性记录 = 100;  // read by the load path, not by the frame
     }
 
     // Builds the screen; the first draws are the start boss-name roll, then the
@@ -41,16 +38,7 @@ struct MainScreenTest : HeroTest {
         script(draws);
         GameUiList("GameZYUi");
     }
-    bool saw(const std::string& text) const {
-        for (const auto& line : transcript)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
     static GameZYUiAs& screen() { return *GameZYUiAs::spr; }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) plat::Engine::get().frame();
-    }
     // Frames until the bar next fills (its progress falls back), at most `limit`.
     static int framesToFill(int limit = 400) {
         for (int n = 1; n <= limit; ++n) {
@@ -64,4 +52,4 @@ struct MainScreenTest : HeroTest {
     static void nearlyFull() { ListConstant::进度百分比记录 = 99.99; }
 };
 
-}  // namespace hero_test
+}  // namespace vantor::testing
